@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test: the full suite in a release build with warnings as errors,
+# then the unit tests again under address and undefined-behaviour sanitizers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh test
+
+jobs=$(nproc)
+echo "[test] checking formatting of the files the last commit changed"
+bash scripts/check-format.sh
+
+echo "[test] release build (warnings are errors)"
+cmake --preset ci-release >/dev/null
+cmake --build --preset ci-release -j "$jobs"
+echo "[test] running the release suite"
+ctest --preset ci-release -j "$jobs"
+
+echo "[test] sanitizer build of the unit tests"
+cmake --preset ci-asan >/dev/null
+cmake --build --preset ci-asan -j "$jobs"
+echo "[test] running the unit tests under sanitizers"
+ctest --preset ci-asan -j "$jobs" -L unit
+echo "[test] all suites passed"
