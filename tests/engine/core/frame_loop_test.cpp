@@ -13,8 +13,8 @@ using engine::testing::Recorder;
 namespace {
 
 struct FrameLoop : ::testing::Test {
+    Journal journal;  // outlives the engine, whose shutdown still records onDestroy
     Engine engine;
-    Journal journal;
     Scene& scene() { return engine.scene(); }
     std::vector<std::string> only(const std::string& prefix) {
         std::vector<std::string> out;
@@ -58,8 +58,8 @@ struct StepCase {
 class FixedSteps : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(FixedSteps, RunsAsManyStepsAsTheFrameTimeHolds) {
+    Journal journal;  // outlives the engine, whose shutdown still records onDestroy
     Engine engine;
-    Journal journal;
     engine.time().fixedDeltaTime = GetParam().step;
     auto& rec = engine.scene().createObject("o").addComponent<Recorder>(&journal, "r");
     std::vector<int> seen;
@@ -97,13 +97,14 @@ TEST_F(FrameLoop, DestroyTakesEffectAtTheEndOfTheFrameChildrenFirstOnce) {
     auto& p = parent.addComponent<Recorder>(&journal, "p");
     child.addComponent<Recorder>(&journal, "c");
     struct Destroyer : Component {
-        GameObject* target = nullptr;
+        Ref<GameObject> target;
         void update() override {
+            if (!target) return;
             scene().destroy(*target);
             scene().destroy(*target);  // a second request changes nothing
         }
     };
-    scene().createObject("d").addComponent<Destroyer>().target = &parent;
+    scene().createObject("d").addComponent<Destroyer>().target = Ref<GameObject>(&parent);
     Ref<Component> handle(&p);
     engine.time().fixedDeltaTime = 0;
     journal.clear();

@@ -11,8 +11,8 @@ using engine::testing::Recorder;
 namespace {
 
 TEST(SceneLoad, TakesEffectAtTheEndOfTheFrameAndKeepsPersistentObjects) {
+    Journal journal;  // outlives the engine, whose shutdown still records onDestroy
     Engine engine;
-    Journal journal;
     engine.scenes().registerScene("A", [&](Scene& s) {
         GameObject& keep = s.createObject("Manager");
         keep.addComponent<Recorder>(&journal, "manager");
