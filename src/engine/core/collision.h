@@ -10,11 +10,11 @@ class GameObject;
 class Component;
 
 struct Collision {
-    GameObject* other = nullptr;      // the object hit
+    GameObject* other = nullptr;         // the object hit
     Component* otherCollider = nullptr;  // its collider component
-    Vec3 relativeVelocity;            // this body's velocity minus the other's, at contact
-    Vec3 point;                       // contact point in world space
-    Vec3 normal;                      // contact normal, pointing from the other towards this body
+    Vec3 relativeVelocity;               // this body's velocity minus the other's, at contact
+    Vec3 point;                          // contact point in world space
+    Vec3 normal;                         // contact normal, pointing from the other towards this body
 };
 
 }  // namespace engine

@@ -86,11 +86,5 @@ private:
 
 }  // namespace engine
 
+// GameObject's templates need Component complete, and Component::getComponent needs GameObject.
 #include "engine/core/game_object.h"
-
-namespace engine {
-template <class T>
-T* Component::getComponent() const {
-    return owner_->getComponent<T>();
-}
-}  // namespace engine

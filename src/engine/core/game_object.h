@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/transform.h"
 
@@ -69,7 +70,8 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& slot : components_)
-            if (auto* c = dynamic_cast<T*>(slot.component.get()); c && !slot.component->isDestroyed()) return c;
+            if (auto* c = dynamic_cast<T*>(slot.component.get()); c && !slot.component->isDestroyed())
+                return c;
         return nullptr;
     }
     template <class T>
@@ -123,5 +125,10 @@ private:
     std::vector<Slot> components_;
     LifeToken token_;
 };
+
+template <class T>
+T* Component::getComponent() const {
+    return owner_->getComponent<T>();
+}
 
 }  // namespace engine

@@ -23,10 +23,10 @@ namespace engine {
 // What a suspended routine waits for.
 struct RoutineWait {
     enum class Kind { None, Seconds, NextFrame, Until } kind = Kind::None;
-    float seconds = 0.0f;       // Seconds: the delay as requested
-    double dueTime = 0.0;       // Seconds: absolute game time, set by the scheduler
-    bool scheduled = false;     // dueTime or frame has been filled in
-    std::uint64_t frame = 0;    // NextFrame: resume at or after this frame
+    float seconds = 0.0f;             // Seconds: the delay as requested
+    double dueTime = 0.0;             // Seconds: absolute game time, set by the scheduler
+    bool scheduled = false;           // dueTime or frame has been filled in
+    std::uint64_t frame = 0;          // NextFrame: resume at or after this frame
     std::function<bool()> predicate;  // Until
 };
 
@@ -34,7 +34,9 @@ class Routine {
 public:
     struct promise_type {
         RoutineWait wait;
-        Routine get_return_object() { return Routine{std::coroutine_handle<promise_type>::from_promise(*this)}; }
+        Routine get_return_object() {
+            return Routine{std::coroutine_handle<promise_type>::from_promise(*this)};
+        }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}

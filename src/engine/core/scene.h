@@ -67,10 +67,19 @@ public:
     // Destroys everything now (scene unload); onDestroy once per component.
     void destroyAll();
 
+    // While building, awake (and onEnable) of new components waits for endBuild, so a scene builder can
+    // wire component fields before the components see them. SceneManager brackets every builder.
+    void beginBuild() { building_ = true; }
+    void endBuild();
+
 private:
     friend class GameObject;
     friend class Component;
     void destroyNow(std::vector<GameObject*> doomed);
+    void componentAdded(Component& c);
+    void destroyComponentLater(Component& c);
+    void queueReparent(GameObject& child, GameObject* parent, bool keepWorld);
+    static void finishComponent(Component& c);
     struct Reparent {
         GameObject* child;
         GameObject* parent;
@@ -84,6 +93,9 @@ private:
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Reparent> reparents_;
     std::vector<Component*> pendingStart_;
+    std::vector<Component*> pendingAwake_;
+    std::vector<Component*> doomedComponents_;
+    bool building_ = false;
     int traversalDepth_ = 0;
     bool destroyPending_ = false;
 };

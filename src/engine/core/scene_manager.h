@@ -28,6 +28,8 @@ public:
     // Loads immediately (start-up, tests); never call from inside a traversal.
     bool loadNow(const std::string& name);
     bool applyPendingLoad();
+    // Destroys the active scene's objects (program end).
+    void shutdown();
     const std::string& pendingLoad() const { return pending_; }
 
     Scene& active() { return *active_; }

@@ -42,6 +42,7 @@ public:
 
 private:
     friend class GameObject;
+    friend class Scene;
     GameObject* owner_;
     Vec3 localPosition_{};
     Quat localRotation_ = Quat::identity();

@@ -52,18 +52,30 @@ struct Vec3 {
     constexpr Vec2 xy() const { return {x, y}; }
 };
 
-constexpr Vec3 operator*(float s, Vec3 v) { return v * s; }
-constexpr float dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+constexpr Vec3 operator*(float s, Vec3 v) {
+    return v * s;
+}
+constexpr float dot(Vec3 a, Vec3 b) {
+    return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 constexpr Vec3 cross(Vec3 a, Vec3 b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-constexpr Vec3 scale(Vec3 a, Vec3 b) { return {a.x * b.x, a.y * b.y, a.z * b.z}; }
-inline float distance(Vec3 a, Vec3 b) { return (a - b).magnitude(); }
-constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) { return a + (b - a) * t; }
+constexpr Vec3 scale(Vec3 a, Vec3 b) {
+    return {a.x * b.x, a.y * b.y, a.z * b.z};
+}
+inline float distance(Vec3 a, Vec3 b) {
+    return (a - b).magnitude();
+}
+constexpr Vec3 lerp(Vec3 a, Vec3 b, float t) {
+    return a + (b - a) * t;
+}
 
 // Tolerant equality used by the game's "has it stopped" tests: the squared length of the
 // difference is below 1e-10.
-constexpr bool approxEqual(Vec3 a, Vec3 b) { return (a - b).sqrMagnitude() < 1e-10f; }
+constexpr bool approxEqual(Vec3 a, Vec3 b) {
+    return (a - b).sqrMagnitude() < 1e-10f;
+}
 
 // Moves `current` towards `target` by at most `maxDelta`, never past it.
 inline Vec3 moveTowards(Vec3 current, Vec3 target, float maxDelta) {
