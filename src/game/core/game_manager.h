@@ -13,7 +13,7 @@
 namespace engine {
 class GameObject;
 class AudioSource;
-struct Sprite;
+class Sprite;
 }  // namespace engine
 
 namespace platform {
