@@ -190,8 +190,9 @@ void World::resolveBodies(std::uint32_t ia, std::uint32_t ib) {
         ev.relativeVelocity = relV;
         ev.time = stepTime_;
     }
-    wake(A);
-    wake(B);
+    // A resting contact must not restart the sleep timer of a body that is already awake.
+    if (A.sleeping) wake(A);
+    if (B.sleeping) wake(B);
 }
 
 void World::resolveStatic(std::uint32_t ib, std::uint32_t is) {
@@ -250,7 +251,7 @@ void World::resolveStatic(std::uint32_t ib, std::uint32_t is) {
         ev.relativeVelocity = relV;
         ev.time = stepTime_;
     }
-    wake(A);
+    if (A.sleeping) wake(A);
 }
 
 // Records that the pair touched in this step. When the pair was not touching in the previous step
