@@ -4,13 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "engine/math/vector.h"
 
 namespace engine {
 class GameObject;
 class Scene;
+class PhysicsRunner;
 }  // namespace engine
 
 namespace game {
@@ -44,6 +47,18 @@ public:
     static float colliderRadius(const engine::GameObject& ball);
     // Gives the collider the out-of-play material of the table.
     static void setOutOfPlayMaterial(engine::GameObject& ball);
+
+    // Scene set-up: a ball's rigid body and sphere collider (depth frozen, ball material, layer 8).
+    static void addBallBody(engine::GameObject& ball, float radius);
+    // Scene set-up: the table's cushions (objects tagged "bumper"), pocket volumes ("Pot1".."Pot6"),
+    // pocket cups and the ball tray, as children of `table`. Returns the centre of each pocket's mouth.
+    static std::vector<engine::Vec3> addTable(engine::Scene& scene, engine::GameObject& table);
+    // A box collider for touches on a sprite (`size` in world units); a trigger that balls ignore.
+    static void addTouchBox(engine::GameObject& object, engine::Vec3 size);
+    // The physics of a scene as the frame loop runs it (the program installs it with Engine::setPhysics).
+    static std::unique_ptr<engine::PhysicsRunner> makeRunner();
+    // The fixed physics step of the table.
+    static float fixedStep();
 
     // Nearest collider (triggers excluded) a sphere meets moving from `origin` along `dir` for at most
     // `maxDistance`, on the layers of `layerMask`.

@@ -141,9 +141,7 @@ void CueController::showBallHand() {
 }
 
 void CueController::update() {
-    if (!spinShowed && canCheckAnotherCueRotation) startRoutine(rotateCue());
-    if (!isServer) drawTargetLines();
-
+    // The finger first: the rotation step below reads this frame's movement.
     const engine::Input& in = engine::Engine::get().input();
     fingerAxes_ = {};
     bool began = false, ended = false;
@@ -170,6 +168,9 @@ void CueController::update() {
         displayTouched = false;
         fingerKnown_ = false;
     }
+
+    if (!spinShowed && canCheckAnotherCueRotation) startRoutine(rotateCue());
+    if (!isServer) drawTargetLines();
 }
 
 void CueController::fixedUpdate() {
