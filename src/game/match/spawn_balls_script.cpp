@@ -145,7 +145,8 @@ void SpawnBallsScript::update() {
     cue->dataSent = false;
     if (cue->cue) {
         const Vec3 p = cueBallObject ? cueBallObject->transform().position() : Vec3{};
-        cue->cue->transform().setPosition({p.x, p.y, 0.0f});
+        // At the ball's own depth, so that the aim stays in the table plane.
+        cue->cue->transform().setPosition(p);
     }
     invoke("showLines", 0.1f, [this] { showLines(); });
     cue->shotMyTurnDone = false;

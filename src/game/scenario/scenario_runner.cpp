@@ -35,6 +35,10 @@ ScenarioRunner::ScenarioRunner(Scenario scenario) : scenario_(std::move(scenario
 ScenarioRunner::~ScenarioRunner() {
     if (listener_ != 0) MatchLog::removeListener(listener_);
     if (engine_ && ui_) engine_->removePointerRouter(ui_.get());
+    // The scene goes first: its unload still tells the physics.
+    engine_.reset();
+    ui_.reset();
+    physics_.reset();
 }
 
 void ScenarioRunner::frame() {
@@ -210,10 +214,11 @@ bool ScenarioRunner::aim(const ScenarioAction& a) {
     Vec2 finger = screenOf(ball + Vec3{right ? 1.8f : -1.8f, 0.0f, 0.0f});
     down(finger);
     frames(3);
-    for (int i = 0; i < 4000; ++i) {
+    // One small move every frame: the cue turns by the movement of the frames its rotation step reads.
+    for (int i = 0; i < 6000; ++i) {
         const float diff = wrapDegrees(target - cue->cue->transform().rotation().zAngleDegrees());
         if (std::fabs(diff) < 0.02f) break;
-        const float pixels = std::fabs(diff) > 8.0f ? 12.0f : std::fabs(diff) > 1.5f ? 3.0f : 1.0f;
+        const float pixels = std::fabs(diff) > 8.0f ? 10.0f : std::fabs(diff) > 1.0f ? 2.0f : 1.0f;
         const float dir = (diff > 0 ? 1.0f : -1.0f) * (right ? 1.0f : -1.0f);
         finger.y += dir * pixels;
         if (finger.y < 20.0f || finger.y > engine_->screenSize().y - 20.0f) {
@@ -224,7 +229,6 @@ bool ScenarioRunner::aim(const ScenarioAction& a) {
             continue;
         }
         move(finger);
-        frame();
     }
     up(finger);
     frames(2);

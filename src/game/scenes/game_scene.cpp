@@ -139,9 +139,9 @@ void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
     ballTemplate.setActive(false);
 
     // Cue stick: the picture lies behind the ball; PosDetector marks the aim (ball minus it).
-    GameObject& cue = make(s, "Cue", {white.transform().position().x, white.transform().position().y, -1.0f});
+    GameObject& cue = make(s, "Cue", white.transform().position());
     sprite(cue, "cue0", {6.0f, 0.12f}, "controls").sortingOrder = 0;
-    GameObject& posDetector = make(s, "PosDetector", cue.transform().position() + Vec3{-1, 0, 0}, &cue);
+    GameObject& posDetector = make(s, "PosDetector", cue.transform().position() + Vec3{-5, 0, 0}, &cue);
     GameObject& cueMoveTo = make(s, "CueMoveTo", cue.transform().position() + Vec3{-1.2f, 0, 0}, &cue);
     (void)cueMoveTo;
     GameObject& cueHide = make(s, "CueHide", cue.transform().position() + Vec3{-3.1f, 0, -0.01f}, &cue);
