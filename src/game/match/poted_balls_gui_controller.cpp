@@ -57,7 +57,7 @@ void PotedBallsGUIController::addBall(bool isRight, int i) {
             r->sprite = sprite[spriteIndex];
     balls[k] = &copy;
     const engine::Vec3 base = parent ? parent->transform().position() : engine::Vec3{};
-    copy.setParent(parent.get(), true);
+    copy.setParentLater(parent.get(), true);
     const float c = 0.5f * static_cast<float>(cc);
     float dx;
     if (ownSolid)

@@ -122,7 +122,8 @@ Scenario::Result Scenario::parse(std::string_view text, const std::string& sourc
     Scenario s;
     for (const auto& [k, v] : root) {
         std::string key(k.str());
-        if (key != "name" && key != "table" && key != "offline" && key != "seed" && key != "action")
+        if (key != "name" && key != "table" && key != "offline" && key != "seed" && key != "action" &&
+            key != "expect")
             return fail(source + ": unknown key '" + key + "'");
     }
     if (const toml::node* n = root.get("name")) {
@@ -146,6 +147,14 @@ Scenario::Result Scenario::parse(std::string_view text, const std::string& sourc
         if (!n->is_integer() || !v || *v < 0 || *v > 0xFFFFFFFFLL)
             return fail(source + ": 'seed' must be a whole number from 0 to 4294967295");
         s.seed = static_cast<std::uint32_t>(*v);
+    }
+    if (const toml::node* n = root.get("expect")) {
+        const toml::array* a = n->as_array();
+        if (a == nullptr) return fail(source + ": 'expect' must be a list of strings");
+        for (const toml::node& e : *a) {
+            if (!e.is_string()) return fail(source + ": 'expect' must be a list of strings");
+            s.expect.push_back(*e.value<std::string>());
+        }
     }
     const toml::node* actions = root.get("action");
     if (actions == nullptr) return fail(source + ": no [[action]] entries");
@@ -172,8 +181,19 @@ Scenario::Result Scenario::parse(std::string_view text, const std::string& sourc
         Reader r(t, where + " (" + name + ")");
         switch (a.kind) {
             case Kind::PlaceCueBall:
-                r.onlyKeys({"at"});
-                r.pair("at", a.x, a.y);
+                r.onlyKeys({"at", "behind", "pocket", "gap"});
+                if (t.get("behind") != nullptr) {
+                    if (t.get("at") != nullptr)
+                        r.fail("needs either 'at' or 'behind' with 'pocket', not both");
+                    a.behindBall = r.integer("behind", true, 1, 15).value_or(0);
+                    a.pocket = r.integer("pocket", true, 1, 6).value_or(0);
+                    if (auto g = r.number("gap", false)) {
+                        if (*g < 0.35 || *g > 5) r.fail("'gap' must be from 0.35 to 5");
+                        a.gap = static_cast<float>(*g);
+                    }
+                } else {
+                    r.pair("at", a.x, a.y);
+                }
                 break;
             case Kind::CallPocket:
                 r.onlyKeys({"pocket"});

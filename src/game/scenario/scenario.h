@@ -30,7 +30,11 @@ struct ScenarioAction {
     int line = 0;    // where it stands in the file, for messages
     float x = 0.0f;  // PlaceCueBall, Spin
     float y = 0.0f;
-    int pocket = 0;              // CallPocket
+    // PlaceCueBall behind object ball `behindBall` on the line from pocket `pocket` through it, `gap`
+    // from its centre (when behindBall is set; the point is then found at run time).
+    int behindBall = 0;
+    float gap = 1.0f;
+    int pocket = 0;              // CallPocket; PlaceCueBall with behindBall
     std::optional<float> angle;  // Aim
     int ball = 0;                // Aim at a ball (when angle is empty)
     int strength = 0;            // Shoot
@@ -43,6 +47,8 @@ struct Scenario {
     bool offline = true;
     std::uint32_t seed = 1;
     std::vector<ScenarioAction> actions;
+    // Lines the scenario's test expects in the log, in this order (each a part of one line).
+    std::vector<std::string> expect;
 
     struct Result;
     static Result parse(std::string_view text, const std::string& source);

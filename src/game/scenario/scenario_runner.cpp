@@ -174,7 +174,18 @@ bool ScenarioRunner::placeCueBall(const ScenarioAction& a) {
     if (white == nullptr || !white->activeInHierarchy()) return fail(a, "the cue ball is not on the table");
     if (!GameManager::Instance().hasCueInHand) return fail(a, "the cue ball is not in hand");
     const Vec3 from = white->transform().position();
-    drag(screenOf(from), screenOf({a.x, a.y, from.z}), 12);
+    Vec3 to{a.x, a.y, from.z};
+    if (a.behindBall != 0) {
+        engine::GameObject* ball = find("Ball" + std::to_string(a.behindBall));
+        engine::GameObject* pocket = find("Pocket" + std::to_string(a.pocket));
+        if (ball == nullptr || !ball->activeInHierarchy() || pocket == nullptr)
+            return fail(a, "ball " + std::to_string(a.behindBall) + " is not on the table");
+        const Vec3 b = ball->transform().position();
+        const Vec3 u = (pocket->transform().position() - b);
+        const Vec3 dir = Vec3{u.x, u.y, 0.0f}.normalized();
+        to = {b.x - dir.x * a.gap, b.y - dir.y * a.gap, from.z};
+    }
+    drag(screenOf(from), screenOf(to), 12);
     frames(2);
     return true;
 }
@@ -218,7 +229,8 @@ bool ScenarioRunner::aim(const ScenarioAction& a) {
     for (int i = 0; i < 6000; ++i) {
         const float diff = wrapDegrees(target - cue->cue->transform().rotation().zAngleDegrees());
         if (std::fabs(diff) < 0.02f) break;
-        const float pixels = std::fabs(diff) > 8.0f ? 10.0f : std::fabs(diff) > 1.0f ? 2.0f : 1.0f;
+        const float ad = std::fabs(diff);
+        const float pixels = ad > 30.0f ? 40.0f : ad > 8.0f ? 10.0f : ad > 1.0f ? 2.0f : 1.0f;
         const float dir = (diff > 0 ? 1.0f : -1.0f) * (right ? 1.0f : -1.0f);
         finger.y += dir * pixels;
         if (finger.y < 20.0f || finger.y > engine_->screenSize().y - 20.0f) {
