@@ -105,21 +105,22 @@ struct SimClient : std::enable_shared_from_this<SimClient> {
             return;
         }
         writing = true;
-        ws.async_write(net::buffer(*queue.front()), [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
-            if (ec) {
-                self->failed = true;
-                return;
-            }
-            self->queue.pop_front();
-            self->writeNext();
-        });
+        ws.async_write(net::buffer(*queue.front()),
+                       [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
+                           if (ec) {
+                               self->failed = true;
+                               return;
+                           }
+                           self->queue.pop_front();
+                           self->writeNext();
+                       });
     }
 };
 
 struct Match {
     std::shared_ptr<SimClient> c[2];
     int shooter = 0;
-    int phaseTick = 0;   // ticks into the current phase
+    int phaseTick = 0;  // ticks into the current phase
     bool moving = false;
     std::string room;
 };
@@ -157,7 +158,8 @@ struct ClientThread {
         snapshot.mutable_raise_event()->set_code(5);
         auto* s = snapshot.mutable_raise_event()->mutable_payload();
         s->set_kind(wire::Value::VECTOR_ARRAY);
-        for (int i = 0; i < 48 * 3; ++i) s->add_floats(std::bit_cast<std::uint32_t>(0.01f * static_cast<float>(i)));
+        for (int i = 0; i < 48 * 3; ++i)
+            s->add_floats(std::bit_cast<std::uint32_t>(0.01f * static_cast<float>(i)));
         ping.mutable_ping();
     }
 
@@ -231,7 +233,8 @@ struct ClientThread {
                 }
             } else {
                 if (m->phaseTick % 4 == 0) {
-                    stamp(snapshot.mutable_raise_event()->mutable_payload()->mutable_floats(), shooter.nextSeq++);
+                    stamp(snapshot.mutable_raise_event()->mutable_payload()->mutable_floats(),
+                          shooter.nextSeq++);
                     shooter.send(frameOf(snapshot));
                     ++stats.sent;
                 }
@@ -342,7 +345,8 @@ int runClients(int matches, unsigned short port, int seconds, int threads) {
         for (auto& w : workers) n += w->ready.load();
         return n;
     };
-    while (readyCount() < 2 * matches && Clock::now() < setupEnd) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (readyCount() < 2 * matches && Clock::now() < setupEnd)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     std::printf("READY %d\n", readyCount() / 2);
     std::fflush(stdout);
     std::this_thread::sleep_for(std::chrono::seconds(2));  // warm-up
@@ -365,7 +369,8 @@ int runClients(int matches, unsigned short port, int seconds, int threads) {
         total.sent += w->stats.sent;
         total.received += w->stats.received;
         total.reordered += w->stats.reordered;
-        total.latenciesUs.insert(total.latenciesUs.end(), w->stats.latenciesUs.begin(), w->stats.latenciesUs.end());
+        total.latenciesUs.insert(total.latenciesUs.end(), w->stats.latenciesUs.begin(),
+                                 w->stats.latenciesUs.end());
     }
     std::sort(total.latenciesUs.begin(), total.latenciesUs.end());
     auto pct = [&](double p) -> double {
@@ -374,8 +379,9 @@ int runClients(int matches, unsigned short port, int seconds, int threads) {
         return total.latenciesUs[i] / 1000.0;
     };
     std::printf("RESULT %llu %llu %llu %.3f %.3f %.3f %zu\n", static_cast<unsigned long long>(total.sent),
-                static_cast<unsigned long long>(total.received), static_cast<unsigned long long>(total.reordered),
-                pct(0.50), pct(0.99), total.latenciesUs.empty() ? 0.0 : total.latenciesUs.back() / 1000.0,
+                static_cast<unsigned long long>(total.received),
+                static_cast<unsigned long long>(total.reordered), pct(0.50), pct(0.99),
+                total.latenciesUs.empty() ? 0.0 : total.latenciesUs.back() / 1000.0,
                 total.latenciesUs.size());
     std::fflush(stdout);
     return 0;
@@ -494,9 +500,10 @@ int main(int argc, char** argv) {
     if (clientsMode > 0) return runClients(clientsMode, port, seconds, threads);
 
     raiseDescriptorLimit();
-    std::printf("realtime room service, one server core, %d s window per K, %d client threads\n", seconds, threads);
-    std::printf("%7s %7s %10s %9s %9s %9s %9s %9s %10s %12s\n", "K", "paired", "events/s", "lost", "reordered",
-                "p50 ms", "p99 ms", "max ms", "server cpu", "us/relayed");
+    std::printf("realtime room service, one server core, %d s window per K, %d client threads\n", seconds,
+                threads);
+    std::printf("%7s %7s %10s %9s %9s %9s %9s %9s %10s %12s\n", "K", "paired", "events/s", "lost",
+                "reordered", "p50 ms", "p99 ms", "max ms", "server cpu", "us/relayed");
     char path[4096] = {};
     const auto n = readlink("/proc/self/exe", path, sizeof path - 1);
     const std::string self = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string(argv[0]);
@@ -507,14 +514,15 @@ int main(int argc, char** argv) {
         const auto lost = r.sent > r.received ? r.sent - r.received : 0;
         const double perEvent = r.relayed ? r.cpuSeconds * 1e6 / static_cast<double>(r.relayed) : 0.0;
         std::printf("%7d %7d %10.0f %9llu %9llu %9.2f %9.2f %9.2f %9.1f%% %12.2f\n", r.matches, r.paired,
-                    r.windowSeconds > 0 ? static_cast<double>(r.relayed) / r.windowSeconds : 0.0, lost, r.reordered,
-                    r.p50, r.p99, r.max, r.windowSeconds > 0 ? 100.0 * r.cpuSeconds / r.windowSeconds : 0.0,
-                    perEvent);
+                    r.windowSeconds > 0 ? static_cast<double>(r.relayed) / r.windowSeconds : 0.0, lost,
+                    r.reordered, r.p50, r.p99, r.max,
+                    r.windowSeconds > 0 ? 100.0 * r.cpuSeconds / r.windowSeconds : 0.0, perEvent);
         std::fflush(stdout);
         const bool held = r.paired == k && lost == 0 && r.reordered == 0 && r.p99 < 50.0;
         if (!held) break;
         best = k;
     }
-    std::printf("largest K held (p99 < 50 ms, nothing lost or reordered): %d matches (%d clients)\n", best, 2 * best);
+    std::printf("largest K held (p99 < 50 ms, nothing lost or reordered): %d matches (%d clients)\n", best,
+                2 * best);
     return 0;
 }

@@ -5,7 +5,9 @@
 namespace brimvale::protocol {
 namespace {
 
-bool sameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+bool sameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof(float)) == 0;
+}
 
 bool sameBits(const Vector3f& a, const Vector3f& b) {
     return sameBits(a.x, b.x) && sameBits(a.y, b.y) && sameBits(a.z, b.z);
@@ -29,7 +31,8 @@ bool bitwiseEqual(const PayloadValue& a, const PayloadValue& b) {
         case 5: {
             const auto& qa = std::get<5>(a);
             const auto& qb = std::get<5>(b);
-            return sameBits(qa.x, qb.x) && sameBits(qa.y, qb.y) && sameBits(qa.z, qb.z) && sameBits(qa.w, qb.w);
+            return sameBits(qa.x, qb.x) && sameBits(qa.y, qb.y) && sameBits(qa.z, qb.z) &&
+                   sameBits(qa.w, qb.w);
         }
         case 6: {
             const auto& va = std::get<6>(a);
@@ -46,7 +49,8 @@ bool bitwiseEqual(const PayloadValue& a, const PayloadValue& b) {
 }
 
 const char* kindName(const PayloadValue& value) {
-    static const char* const names[] = {"none", "int", "bool", "string", "vector", "quaternion", "vector array"};
+    static const char* const names[] = {"none",   "int",        "bool",        "string",
+                                        "vector", "quaternion", "vector array"};
     return names[value.index()];
 }
 

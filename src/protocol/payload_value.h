@@ -27,7 +27,8 @@ struct Quaternionf {
 using VectorArray = std::vector<Vector3f>;
 
 // Index order is the wire kind order: none, int, bool, string, vector, quaternion, vector array.
-using PayloadValue = std::variant<std::monostate, std::int32_t, bool, std::string, Vector3f, Quaternionf, VectorArray>;
+using PayloadValue =
+    std::variant<std::monostate, std::int32_t, bool, std::string, Vector3f, Quaternionf, VectorArray>;
 
 // Room properties by name; ordered so that iteration (and so the wire order) is deterministic.
 using Properties = std::map<std::string, PayloadValue, std::less<>>;

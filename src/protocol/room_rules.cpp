@@ -4,10 +4,11 @@
 
 namespace brimvale::protocol {
 
-bool matchesExpectedProperties(const Properties& roomProperties, const std::vector<std::string>& lobbyProperties,
-                               const Properties& expected) {
+bool matchesExpectedProperties(const Properties& roomProperties,
+                               const std::vector<std::string>& lobbyProperties, const Properties& expected) {
     for (const auto& [key, value] : expected) {
-        if (std::find(lobbyProperties.begin(), lobbyProperties.end(), key) == lobbyProperties.end()) return false;
+        if (std::find(lobbyProperties.begin(), lobbyProperties.end(), key) == lobbyProperties.end())
+            return false;
         const auto it = roomProperties.find(key);
         if (it == roomProperties.end() || !bitwiseEqual(it->second, value)) return false;
     }

@@ -53,8 +53,8 @@ inline constexpr std::int32_t kMaxChatStatus = kStatusPlaying;
 
 // A random join matches a room when every expected property is one of the room's lobby-visible
 // properties and holds an equal value (floats compared bit for bit).
-bool matchesExpectedProperties(const Properties& roomProperties, const std::vector<std::string>& lobbyProperties,
-                               const Properties& expected);
+bool matchesExpectedProperties(const Properties& roomProperties,
+                               const std::vector<std::string>& lobbyProperties, const Properties& expected);
 
 // Whether a random join may enter a room at all, before properties are compared.
 bool joinableAtRandom(bool isVisible, bool isOpen, std::uint32_t maxPlayers, std::uint32_t playerCount,

@@ -7,8 +7,12 @@
 namespace brimvale::protocol {
 namespace {
 
-std::uint32_t bits(float f) { return std::bit_cast<std::uint32_t>(f); }
-float fromBits(std::uint32_t u) { return std::bit_cast<float>(u); }
+std::uint32_t bits(float f) {
+    return std::bit_cast<std::uint32_t>(f);
+}
+float fromBits(std::uint32_t u) {
+    return std::bit_cast<float>(u);
+}
 
 void addVector(const Vector3f& v, google::protobuf::RepeatedField<std::uint32_t>* floats) {
     floats->Add(bits(v.x));
@@ -103,8 +107,9 @@ bool decodeValue(const wire::Value& in, PayloadValue& out) {
             if (count % 3 != 0 || count / 3 > kMaxVectorArrayLength) return false;
             VectorArray array(count / 3);
             for (std::size_t i = 0; i < array.size(); ++i) {
-                array[i] = Vector3f{fromBits(f[static_cast<int>(3 * i)]), fromBits(f[static_cast<int>(3 * i + 1)]),
-                                    fromBits(f[static_cast<int>(3 * i + 2)])};
+                array[i] =
+                    Vector3f{fromBits(f[static_cast<int>(3 * i)]), fromBits(f[static_cast<int>(3 * i + 1)]),
+                             fromBits(f[static_cast<int>(3 * i + 2)])};
             }
             out = std::move(array);
             return true;
@@ -153,9 +158,13 @@ bool decodeProperties(const google::protobuf::RepeatedPtrField<wire::Property>& 
     return true;
 }
 
-bool parseEnvelope(const void* data, std::size_t size, wire::RoomEnvelope& out) { return parseAny(data, size, out); }
+bool parseEnvelope(const void* data, std::size_t size, wire::RoomEnvelope& out) {
+    return parseAny(data, size, out);
+}
 
-bool parseEnvelope(const void* data, std::size_t size, wire::ChatEnvelope& out) { return parseAny(data, size, out); }
+bool parseEnvelope(const void* data, std::size_t size, wire::ChatEnvelope& out) {
+    return parseAny(data, size, out);
+}
 
 void serializeEnvelope(const google::protobuf::MessageLite& message, std::string& out) {
     out.clear();

@@ -22,8 +22,7 @@ bool decodeValue(const wire::Value& in, PayloadValue& out);
 // The same checks as decodeValue, without building the value (the server relays payloads as they came).
 bool validValue(const wire::Value& in);
 
-void encodeProperties(const Properties& properties,
-                      google::protobuf::RepeatedPtrField<wire::Property>* out);
+void encodeProperties(const Properties& properties, google::protobuf::RepeatedPtrField<wire::Property>* out);
 
 // False on an empty key or a malformed value; a key given twice keeps its last value.
 bool decodeProperties(const google::protobuf::RepeatedPtrField<wire::Property>& in, Properties& out);

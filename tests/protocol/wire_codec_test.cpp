@@ -26,7 +26,9 @@ PayloadValue roundTrip(const PayloadValue& value) {
     return back;
 }
 
-float fromBits(std::uint32_t u) { return std::bit_cast<float>(u); }
+float fromBits(std::uint32_t u) {
+    return std::bit_cast<float>(u);
+}
 
 TEST(WireCodec, EveryPayloadKindRoundTripsBitExactly) {
     const float nanWithPayload = fromBits(0x7fc12345u);
@@ -71,8 +73,9 @@ TEST(WireCodec, ValuesWhoseFloatCountDoesNotFitTheirKindAreRefused) {
         wire::Value::Kind kind;
         int floats;
     };
-    const Case cases[] = {{wire::Value::VECTOR, 2}, {wire::Value::QUATERNION, 3}, {wire::Value::VECTOR_ARRAY, 4},
-                          {wire::Value::INT, 1},    {wire::Value::NONE, 3},       {static_cast<wire::Value::Kind>(42), 0}};
+    const Case cases[] = {{wire::Value::VECTOR, 2},       {wire::Value::QUATERNION, 3},
+                          {wire::Value::VECTOR_ARRAY, 4}, {wire::Value::INT, 1},
+                          {wire::Value::NONE, 3},         {static_cast<wire::Value::Kind>(42), 0}};
     for (const auto& c : cases) {
         wire::Value v;
         v.set_kind(c.kind);
@@ -135,7 +138,8 @@ TEST(RoomRules, ExpectedPropertiesMatchOnlyLobbyVisibleEqualValues) {
         {"property not lobby-visible", {{"secret", std::int32_t{1}}}, false},
         {"property the room lacks", {{"mode", std::int32_t{1}}}, false},
     };
-    for (const auto& c : cases) EXPECT_EQ(matchesExpectedProperties(room, lobby, c.expected), c.matches) << c.what;
+    for (const auto& c : cases)
+        EXPECT_EQ(matchesExpectedProperties(room, lobby, c.expected), c.matches) << c.what;
 }
 
 TEST(RoomRules, RandomJoinSkipsInvisibleClosedAndFullRooms) {

@@ -31,7 +31,8 @@ public:
     virtual ~ChatListener() = default;
     virtual void onConnected() {}
     virtual void onDisconnected() {}
-    virtual void onSubscribed(const std::vector<std::string>& /*channels*/, const std::vector<bool>& /*results*/) {}
+    virtual void onSubscribed(const std::vector<std::string>& /*channels*/,
+                              const std::vector<bool>& /*results*/) {}
     virtual void onStatusUpdate(const std::string& /*user*/, std::int32_t /*status*/) {}
     virtual void onPrivateMessage(const std::string& /*sender*/, const std::string& /*message*/,
                                   const std::string& /*channelName*/) {}

@@ -1,7 +1,7 @@
 #include "platform/chat/fake_chat_service.h"
 
-#include <cassert>
 #include <fmt/format.h>
+#include <cassert>
 
 #include "protocol/room_rules.h"
 #include "protocol/wire_codec.h"
@@ -37,7 +37,9 @@ std::unique_ptr<FakeChatClient> FakeChatService::makeClient(ChatListener* listen
     return std::make_unique<FakeChatClient>(this, listener);
 }
 
-void FakeChatService::attach(FakeChatClient* client) { connections_[client] = Connection{}; }
+void FakeChatService::attach(FakeChatClient* client) {
+    connections_[client] = Connection{};
+}
 
 void FakeChatService::detach(FakeChatClient* client) {
     auto it = connections_.find(client);
@@ -70,7 +72,8 @@ void FakeChatService::deliver(FakeChatClient* client, const wire::ChatEnvelope& 
 void FakeChatService::tellWatchers(const std::string& userId, std::int32_t status) {
     wire::ChatEnvelope e;
     e.mutable_status_update()->set_user_id(userId);
-    e.mutable_status_update()->set_status(status == protocol::kStatusInvisible ? protocol::kStatusOffline : status);
+    e.mutable_status_update()->set_status(status == protocol::kStatusInvisible ? protocol::kStatusOffline
+                                                                               : status);
     for (auto& [client, c] : connections_) {
         if (c.authenticated && c.friends.count(userId) != 0) deliver(client, e);
     }
@@ -93,7 +96,8 @@ void FakeChatService::receive(FakeChatClient* client, const std::string& frame) 
             if (v.key() == "Token") token = v.value();
         }
         const auto known = tokens_.find(token);
-        const bool ok = e.body_case() == wire::ChatEnvelope::kAuthenticate && e.authenticate().app_id() == appId_ &&
+        const bool ok = e.body_case() == wire::ChatEnvelope::kAuthenticate &&
+                        e.authenticate().app_id() == appId_ &&
                         e.authenticate().app_version() == appVersion_ && known != tokens_.end() &&
                         known->second == username;
         answer.mutable_auth_result()->set_ok(ok);

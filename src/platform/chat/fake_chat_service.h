@@ -50,7 +50,8 @@ private:
 
 class FakeChatClient : public ChatClient {
 public:
-    FakeChatClient(FakeChatService* service, ChatListener* listener) : ChatClient(listener), service_(service) {}
+    FakeChatClient(FakeChatService* service, ChatListener* listener)
+        : ChatClient(listener), service_(service) {}
     ~FakeChatClient() override;
 
 protected:

@@ -1,8 +1,8 @@
 #include "platform/realtime/fake_realtime_service.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cassert>
-#include <fmt/format.h>
 
 #include "protocol/room_rules.h"
 #include "protocol/wire_codec.h"
@@ -24,7 +24,9 @@ std::string FakeRealtimeService::issueToken(const std::string& playerId) {
     return token;
 }
 
-std::unique_ptr<FakeRealtimeClient> FakeRealtimeService::makeClient() { return std::make_unique<FakeRealtimeClient>(this); }
+std::unique_ptr<FakeRealtimeClient> FakeRealtimeService::makeClient() {
+    return std::make_unique<FakeRealtimeClient>(this);
+}
 
 RealtimeSettings FakeRealtimeService::settingsFor(const std::string& playerId) {
     RealtimeSettings s;
@@ -39,7 +41,9 @@ RealtimeSettings FakeRealtimeService::settingsFor(const std::string& playerId) {
     return s;
 }
 
-void FakeRealtimeService::attach(FakeRealtimeClient* client) { connections_[client] = Connection{}; }
+void FakeRealtimeService::attach(FakeRealtimeClient* client) {
+    connections_[client] = Connection{};
+}
 
 void FakeRealtimeService::detach(FakeRealtimeClient* client, wire::PlayerLeft::Reason reason) {
     auto it = connections_.find(client);
@@ -60,7 +64,8 @@ void FakeRealtimeService::deliver(FakeRealtimeClient* client, const wire::RoomEn
     client->inbox_.push_back(std::move(frame));
 }
 
-void FakeRealtimeService::fail(FakeRealtimeClient* client, Operation op, std::int32_t code, const char* message) {
+void FakeRealtimeService::fail(FakeRealtimeClient* client, Operation op, std::int32_t code,
+                               const char* message) {
     wire::RoomEnvelope e;
     e.mutable_operation_failed()->set_operation(op);
     e.mutable_operation_failed()->set_code(code);
@@ -124,14 +129,17 @@ void FakeRealtimeService::handle(FakeRealtimeClient* client, Connection& c, cons
             break;
         }
         case wire::RoomEnvelope::kJoinRandomRoom: {
-            if (busy) return fail(client, wire::OperationFailed::JOIN_RANDOM, protocol::kOperationNotAllowed, "already in a room");
+            if (busy)
+                return fail(client, wire::OperationFailed::JOIN_RANDOM, protocol::kOperationNotAllowed,
+                            "already in a room");
             Properties expected;
             protocol::decodeProperties(e.join_random_room().expected_properties(), expected);
             const Room* best = nullptr;
             std::string bestName;
             for (const auto& [name, room] : rooms_) {
                 const auto& o = room.options;
-                const std::vector<std::string> lobby(o.lobby_properties().begin(), o.lobby_properties().end());
+                const std::vector<std::string> lobby(o.lobby_properties().begin(),
+                                                     o.lobby_properties().end());
                 if (!protocol::joinableAtRandom(o.is_visible(), o.is_open(), o.max_players(),
                                                 static_cast<std::uint32_t>(room.members.size()),
                                                 e.join_random_room().max_players()) ||
@@ -143,21 +151,27 @@ void FakeRealtimeService::handle(FakeRealtimeClient* client, Connection& c, cons
                     bestName = name;
                 }
             }
-            if (!best) return fail(client, wire::OperationFailed::JOIN_RANDOM, protocol::kNoMatchFound, "no match found");
+            if (!best)
+                return fail(client, wire::OperationFailed::JOIN_RANDOM, protocol::kNoMatchFound,
+                            "no match found");
             enter(client, c, bestName, e.join_random_room().player_name(), false);
             break;
         }
         case wire::RoomEnvelope::kCreateRoom:
         case wire::RoomEnvelope::kJoinOrCreateRoom: {
             const bool create = e.body_case() == wire::RoomEnvelope::kCreateRoom;
-            const auto op = create ? wire::OperationFailed::CREATE_ROOM : wire::OperationFailed::JOIN_OR_CREATE;
+            const auto op =
+                create ? wire::OperationFailed::CREATE_ROOM : wire::OperationFailed::JOIN_OR_CREATE;
             if (busy) return fail(client, op, protocol::kOperationNotAllowed, "already in a room");
             std::string name = create ? e.create_room().room_name() : e.join_or_create_room().room_name();
             const auto& options = create ? e.create_room().options() : e.join_or_create_room().options();
-            const auto& playerName = create ? e.create_room().player_name() : e.join_or_create_room().player_name();
+            const auto& playerName =
+                create ? e.create_room().player_name() : e.join_or_create_room().player_name();
             if (name.empty() && create) name = fmt::format("fake-room-{}", nextOrder_);
             if (rooms_.count(name) != 0) {
-                if (create) return fail(client, op, protocol::kGameIdAlreadyExists, "a room with this name already exists");
+                if (create)
+                    return fail(client, op, protocol::kGameIdAlreadyExists,
+                                "a room with this name already exists");
                 const auto& room = rooms_[name];
                 if (!room.options.is_open()) return fail(client, op, protocol::kGameClosed, "room is closed");
                 if (room.options.max_players() != 0 && room.members.size() >= room.options.max_players()) {
@@ -175,11 +189,17 @@ void FakeRealtimeService::handle(FakeRealtimeClient* client, Connection& c, cons
             break;
         }
         case wire::RoomEnvelope::kJoinRoom: {
-            if (busy) return fail(client, wire::OperationFailed::JOIN_ROOM, protocol::kOperationNotAllowed, "already in a room");
+            if (busy)
+                return fail(client, wire::OperationFailed::JOIN_ROOM, protocol::kOperationNotAllowed,
+                            "already in a room");
             const auto it = rooms_.find(e.join_room().room_name());
-            if (it == rooms_.end()) return fail(client, wire::OperationFailed::JOIN_ROOM, protocol::kGameDoesNotExist, "room does not exist");
+            if (it == rooms_.end())
+                return fail(client, wire::OperationFailed::JOIN_ROOM, protocol::kGameDoesNotExist,
+                            "room does not exist");
             const auto& o = it->second.options;
-            if (!o.is_open()) return fail(client, wire::OperationFailed::JOIN_ROOM, protocol::kGameClosed, "room is closed");
+            if (!o.is_open())
+                return fail(client, wire::OperationFailed::JOIN_ROOM, protocol::kGameClosed,
+                            "room is closed");
             if (o.max_players() != 0 && it->second.members.size() >= o.max_players()) {
                 return fail(client, wire::OperationFailed::JOIN_ROOM, protocol::kGameFull, "room is full");
             }
@@ -187,7 +207,9 @@ void FakeRealtimeService::handle(FakeRealtimeClient* client, Connection& c, cons
             break;
         }
         case wire::RoomEnvelope::kSetRoomProperties: {
-            if (!busy) return fail(client, wire::OperationFailed::SET_PROPERTIES, protocol::kOperationNotAllowed, "not in a room");
+            if (!busy)
+                return fail(client, wire::OperationFailed::SET_PROPERTIES, protocol::kOperationNotAllowed,
+                            "not in a room");
             auto& room = rooms_[c.room];
             Properties changes;
             protocol::decodeProperties(e.set_room_properties().properties(), changes);
@@ -204,9 +226,12 @@ void FakeRealtimeService::handle(FakeRealtimeClient* client, Connection& c, cons
             break;
         }
         case wire::RoomEnvelope::kRaiseEvent: {
-            if (!busy) return fail(client, wire::OperationFailed::RAISE_EVENT, protocol::kOperationNotAllowed, "not in a room");
+            if (!busy)
+                return fail(client, wire::OperationFailed::RAISE_EVENT, protocol::kOperationNotAllowed,
+                            "not in a room");
             if (e.raise_event().code() > protocol::kMaxGameEventCode) {
-                return fail(client, wire::OperationFailed::RAISE_EVENT, protocol::kInvalidArgument, "event codes are 0 to 199");
+                return fail(client, wire::OperationFailed::RAISE_EVENT, protocol::kInvalidArgument,
+                            "event codes are 0 to 199");
             }
             wire::RoomEnvelope event;
             event.mutable_event()->set_code(e.raise_event().code());
@@ -220,7 +245,9 @@ void FakeRealtimeService::handle(FakeRealtimeClient* client, Connection& c, cons
             break;
         }
         case wire::RoomEnvelope::kLeaveRoom:
-            if (!busy) return fail(client, wire::OperationFailed::LEAVE_ROOM, protocol::kOperationNotAllowed, "not in a room");
+            if (!busy)
+                return fail(client, wire::OperationFailed::LEAVE_ROOM, protocol::kOperationNotAllowed,
+                            "not in a room");
             leave(client, c, wire::PlayerLeft::LEFT);
             break;
         default:
@@ -268,8 +295,9 @@ void FakeRealtimeService::leave(FakeRealtimeClient* client, Connection& c, wire:
     c.room.clear();
     if (it == rooms_.end()) return;
     auto& members = it->second.members;
-    members.erase(std::remove_if(members.begin(), members.end(), [&](const Member& m) { return m.client == client; }),
-                  members.end());
+    members.erase(
+        std::remove_if(members.begin(), members.end(), [&](const Member& m) { return m.client == client; }),
+        members.end());
     wire::RoomEnvelope left;
     left.mutable_player_left()->set_actor(c.actor);
     left.mutable_player_left()->set_reason(reason);

@@ -63,10 +63,11 @@ private:
     void detach(FakeRealtimeClient* client, wire::PlayerLeft::Reason reason);
     void receive(FakeRealtimeClient* client, const std::string& frame);
     void handle(FakeRealtimeClient* client, Connection& c, const wire::RoomEnvelope& e);
-    void enter(FakeRealtimeClient* client, Connection& c, const std::string& name, const std::string& playerName,
-               bool created);
+    void enter(FakeRealtimeClient* client, Connection& c, const std::string& name,
+               const std::string& playerName, bool created);
     void leave(FakeRealtimeClient* client, Connection& c, wire::PlayerLeft::Reason reason);
-    void fail(FakeRealtimeClient* client, wire::OperationFailed::Operation op, std::int32_t code, const char* message);
+    void fail(FakeRealtimeClient* client, wire::OperationFailed::Operation op, std::int32_t code,
+              const char* message);
     void deliver(FakeRealtimeClient* client, const wire::RoomEnvelope& e);
 
     std::string appId_;

@@ -1,7 +1,7 @@
 #include "platform/realtime/realtime_client.h"
 
-#include <algorithm>
 #include <spdlog/spdlog.h>
+#include <algorithm>
 
 #include "protocol/room_rules.h"
 #include "protocol/wire_codec.h"
@@ -150,7 +150,8 @@ bool RealtimeClient::raiseEvent(std::uint8_t code, const PayloadValue& payload, 
         return false;
     }
     if (code > protocol::kMaxGameEventCode) {
-        spdlog::warn("realtime: raiseEvent refused, event code {} is the service's own (games use 0 to 199)", code);
+        spdlog::warn("realtime: raiseEvent refused, event code {} is the service's own (games use 0 to 199)",
+                     code);
         return false;
     }
     out_.Clear();
@@ -189,7 +190,8 @@ void RealtimeClient::applicationPaused(bool paused) {
         pausedAt_ = t;
         if (state_ == State::Ready && backgroundTimeout_ > 0.1f) {
             out_.Clear();
-            out_.mutable_keep_in_background()->set_milliseconds(static_cast<std::uint32_t>(backgroundTimeout_ * 1000.0f));
+            out_.mutable_keep_in_background()->set_milliseconds(
+                static_cast<std::uint32_t>(backgroundTimeout_ * 1000.0f));
             send(out_);
             flushTransport();
         }
@@ -343,7 +345,8 @@ void RealtimeClient::handleEnvelope(const wire::RoomEnvelope& e) {
         case wire::RoomEnvelope::kPlayerLeft: {
             if (!inRoom()) break;
             const auto actor = e.player_left().actor();
-            auto it = std::find_if(players_.begin(), players_.end(), [&](const Player& p) { return p.actorNumber == actor; });
+            auto it = std::find_if(players_.begin(), players_.end(),
+                                   [&](const Player& p) { return p.actorNumber == actor; });
             if (it == players_.end()) break;
             const Player p = *it;
             players_.erase(it);
@@ -420,7 +423,8 @@ std::vector<Player> RealtimeClient::otherPlayers() const {
 }
 
 void RealtimeClient::addListener(RealtimeListener* listener) {
-    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end()) listeners_.push_back(listener);
+    if (std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+        listeners_.push_back(listener);
 }
 
 void RealtimeClient::removeListener(RealtimeListener* listener) {
@@ -434,8 +438,9 @@ EventHandlerId RealtimeClient::addEventHandler(EventHandler handler) {
 }
 
 void RealtimeClient::removeEventHandler(EventHandlerId id) {
-    handlers_.erase(std::remove_if(handlers_.begin(), handlers_.end(), [id](const auto& h) { return h.first == id; }),
-                    handlers_.end());
+    handlers_.erase(
+        std::remove_if(handlers_.begin(), handlers_.end(), [id](const auto& h) { return h.first == id; }),
+        handlers_.end());
 }
 
 }  // namespace brimvale::platform

@@ -36,7 +36,7 @@ struct RealtimeSettings {
     std::string appVersion = "1.0";
     AuthenticationValues authValues;
     std::chrono::milliseconds heartbeatInterval{1000};  // a ping when nothing else was sent for this long
-    std::chrono::milliseconds serverTimeout{15000};     // disconnect when the server says nothing for this long
+    std::chrono::milliseconds serverTimeout{15000};  // disconnect when the server says nothing for this long
 };
 
 struct RoomOptions {
@@ -91,7 +91,8 @@ public:
     virtual void onDisconnected(DisconnectCause /*cause*/) {}
 };
 
-using EventHandler = std::function<void(std::uint8_t code, const PayloadValue& payload, std::int32_t senderId)>;
+using EventHandler =
+    std::function<void(std::uint8_t code, const PayloadValue& payload, std::int32_t senderId)>;
 using EventHandlerId = std::uint64_t;
 
 class RealtimeClient {

@@ -50,7 +50,8 @@ void WsClientTransport::open(const std::string& host, unsigned short port, const
     closedByServer_ = false;
     auto conn = conn_;
     conn->resolver.async_resolve(
-        host, std::to_string(port), [this, conn](boost::system::error_code ec, tcp::resolver::results_type results) {
+        host, std::to_string(port),
+        [this, conn](boost::system::error_code ec, tcp::resolver::results_type results) {
             if (!conn->alive) return;
             if (ec) return fail("cannot resolve " + conn->host + ": " + ec.message(), false);
             beast::get_lowest_layer(conn->ws).expires_after(std::chrono::seconds(10));
@@ -60,17 +61,18 @@ void WsClientTransport::open(const std::string& host, unsigned short port, const
                     if (ec2) return fail("cannot connect: " + ec2.message(), false);
                     boost::system::error_code ignored;
                     beast::get_lowest_layer(conn->ws).socket().set_option(tcp::no_delay(true), ignored);
-                    conn->ws.async_handshake(conn->host, conn->path, [this, conn](boost::system::error_code ec3) {
-                        if (!conn->alive) return;
-                        if (ec3) return fail("websocket handshake failed: " + ec3.message(), false);
-                        beast::get_lowest_layer(conn->ws).expires_never();
-                        conn->ws.binary(true);
-                        conn->ws.auto_fragment(false);
-                        conn->ws.read_message_max(16 * 1024 * 1024);
-                        state_ = State::Open;
-                        readNext();
-                        writeNext();
-                    });
+                    conn->ws.async_handshake(
+                        conn->host, conn->path, [this, conn](boost::system::error_code ec3) {
+                            if (!conn->alive) return;
+                            if (ec3) return fail("websocket handshake failed: " + ec3.message(), false);
+                            beast::get_lowest_layer(conn->ws).expires_never();
+                            conn->ws.binary(true);
+                            conn->ws.auto_fragment(false);
+                            conn->ws.read_message_max(16 * 1024 * 1024);
+                            state_ = State::Open;
+                            readNext();
+                            writeNext();
+                        });
                 });
         });
 }
@@ -82,7 +84,8 @@ void WsClientTransport::readNext() {
         if (ec) {
             if (ec == websocket::error::closed) {
                 const auto& reason = conn->ws.reason();
-                return fail(reason.reason.empty() ? std::string("closed by the server") : std::string(reason.reason.data(), reason.reason.size()),
+                return fail(reason.reason.empty() ? std::string("closed by the server")
+                                                  : std::string(reason.reason.data(), reason.reason.size()),
                             true);
             }
             return fail("connection lost: " + ec.message(), true);
@@ -103,13 +106,14 @@ void WsClientTransport::writeNext() {
     if (writing_ || outgoing_.empty() || state_ != State::Open) return;
     writing_ = true;
     auto conn = conn_;
-    conn->ws.async_write(net::buffer(outgoing_.front()), [this, conn](boost::system::error_code ec, std::size_t) {
-        if (!conn->alive) return;
-        writing_ = false;
-        if (ec) return fail("connection lost: " + ec.message(), true);
-        outgoing_.pop_front();
-        writeNext();
-    });
+    conn->ws.async_write(net::buffer(outgoing_.front()),
+                         [this, conn](boost::system::error_code ec, std::size_t) {
+                             if (!conn->alive) return;
+                             writing_ = false;
+                             if (ec) return fail("connection lost: " + ec.message(), true);
+                             outgoing_.pop_front();
+                             writeNext();
+                         });
 }
 
 void WsClientTransport::flush() {

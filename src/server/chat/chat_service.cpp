@@ -116,23 +116,26 @@ void ChatServiceCore::removeFriends(std::shared_ptr<ChatSession> session, std::v
 }
 
 void ChatServiceCore::subscribe(std::shared_ptr<ChatSession> session, std::vector<std::string> channels) {
-    net::post(strand, [self = shared_from_this(), session = std::move(session), channels = std::move(channels)] {
-        auto* user = self->userOf(session.get());
-        if (!user) return;
-        wire::ChatEnvelope envelope;
-        auto* subscribed = envelope.mutable_subscribed();
-        for (const auto& c : channels) {
-            const bool ok = !c.empty() && user->channels.size() < 64;
-            if (ok) user->channels.insert(c);
-            subscribed->add_channels(c);
-            subscribed->add_results(ok);
-        }
-        user->session->send(ChatSession::frameOf(envelope));
-    });
+    net::post(strand,
+              [self = shared_from_this(), session = std::move(session), channels = std::move(channels)] {
+                  auto* user = self->userOf(session.get());
+                  if (!user) return;
+                  wire::ChatEnvelope envelope;
+                  auto* subscribed = envelope.mutable_subscribed();
+                  for (const auto& c : channels) {
+                      const bool ok = !c.empty() && user->channels.size() < 64;
+                      if (ok) user->channels.insert(c);
+                      subscribed->add_channels(c);
+                      subscribed->add_results(ok);
+                  }
+                  user->session->send(ChatSession::frameOf(envelope));
+              });
 }
 
-void ChatServiceCore::sendPrivate(std::shared_ptr<ChatSession> session, std::string target, std::string message) {
-    net::post(strand, [self = shared_from_this(), session = std::move(session), target = std::move(target), message = std::move(message)] {
+void ChatServiceCore::sendPrivate(std::shared_ptr<ChatSession> session, std::string target,
+                                  std::string message) {
+    net::post(strand, [self = shared_from_this(), session = std::move(session), target = std::move(target),
+                       message = std::move(message)] {
         auto* user = self->userOf(session.get());
         if (!user) return;
         wire::ChatEnvelope envelope;
@@ -152,7 +155,9 @@ void ChatServiceCore::sendPrivate(std::shared_ptr<ChatSession> session, std::str
 ChatService::ChatService(net::io_context& ioc, ChatServiceConfig config)
     : core_(std::make_shared<ChatServiceCore>(ioc, std::move(config))) {}
 
-ChatService::~ChatService() { stop(); }
+ChatService::~ChatService() {
+    stop();
+}
 
 bool ChatService::listen(const net::ip::tcp::endpoint& endpoint, std::string* error) {
     std::weak_ptr<ChatServiceCore> weak = core_;
@@ -162,7 +167,9 @@ bool ChatService::listen(const net::ip::tcp::endpoint& endpoint, std::string* er
     return core_->listener->listen(endpoint, error);
 }
 
-unsigned short ChatService::port() const { return core_->listener ? core_->listener->port() : 0; }
+unsigned short ChatService::port() const {
+    return core_->listener ? core_->listener->port() : 0;
+}
 
 void ChatService::accept(WsConnection::Socket socket) {
     auto session = std::make_shared<ChatSession>(std::move(socket), core_);

@@ -15,9 +15,9 @@
 namespace brimvale::server {
 
 struct ChatServiceConfig {
-    std::string appId;             // the chat application id clients must name
+    std::string appId;  // the chat application id clients must name
     std::string appVersion = "1.0";
-    std::string tokenAppId;        // the application the realtime tokens were issued for
+    std::string tokenAppId;  // the application the realtime tokens were issued for
     WsLimits limits;
     std::size_t maxFriends = 1000;
     std::size_t maxMessageLength = 4096;

@@ -44,7 +44,7 @@ private:
     struct User {
         std::shared_ptr<ChatSession> session;
         std::int32_t status = 0;
-        std::set<std::string> friends;   // users whose status this user watches
+        std::set<std::string> friends;  // users whose status this user watches
         std::set<std::string> channels;
     };
     User* userOf(const ChatSession* session);
@@ -53,8 +53,8 @@ private:
     void tellWatchers(const std::string& userId, std::int32_t status);
     static Frame statusFrame(const std::string& userId, std::int32_t status);
 
-    std::map<std::string, User> users_;                             // online users by id
-    std::map<std::string, std::set<std::string>> watchers_;         // watched id -> watching user ids
+    std::map<std::string, User> users_;                      // online users by id
+    std::map<std::string, std::set<std::string>> watchers_;  // watched id -> watching user ids
 };
 
 }  // namespace brimvale::server

@@ -9,7 +9,9 @@ namespace brimvale::server {
 ChatSession::ChatSession(Socket socket, std::shared_ptr<ChatServiceCore> core)
     : WsConnection(std::move(socket), core->config.limits), core_(std::move(core)) {}
 
-std::shared_ptr<ChatSession> ChatSession::self() { return std::static_pointer_cast<ChatSession>(shared_from_this()); }
+std::shared_ptr<ChatSession> ChatSession::self() {
+    return std::static_pointer_cast<ChatSession>(shared_from_this());
+}
 
 Frame ChatSession::frameOf(const wire::ChatEnvelope& envelope) {
     auto frame = std::make_shared<std::string>();
@@ -55,7 +57,9 @@ void ChatSession::onFrame(const char* data, std::size_t size) {
         }
         return;
     }
-    auto ids = [](const wire::ChatFriends& f) { return std::vector<std::string>(f.user_ids().begin(), f.user_ids().end()); };
+    auto ids = [](const wire::ChatFriends& f) {
+        return std::vector<std::string>(f.user_ids().begin(), f.user_ids().end());
+    };
     switch (in_.body_case()) {
         case wire::ChatEnvelope::kSubscribe:
             core_->subscribe(self(), {in_.subscribe().channels().begin(), in_.subscribe().channels().end()});
@@ -78,7 +82,8 @@ void ChatSession::onFrame(const char* data, std::size_t size) {
         case wire::ChatEnvelope::kSendPrivate: {
             auto* op = in_.mutable_send_private();
             if (op->target().empty() || op->message().size() > core_->config.maxMessageLength) {
-                serviceError(protocol::kUnknownOperation, "private message needs a target and at most 4096 bytes", false);
+                serviceError(protocol::kUnknownOperation,
+                             "private message needs a target and at most 4096 bytes", false);
                 break;
             }
             core_->sendPrivate(self(), std::move(*op->mutable_target()), std::move(*op->mutable_message()));
@@ -100,14 +105,16 @@ void ChatSession::onFrame(const char* data, std::size_t size) {
 void ChatSession::authenticate(const wire::Authenticate& auth) {
     const auto& config = core_->config;
     if (auth.app_id() != config.appId) return refuse("unknown application id");
-    if (auth.app_version() != config.appVersion) return refuse("application version " + auth.app_version() + " is not served");
+    if (auth.app_version() != config.appVersion)
+        return refuse("application version " + auth.app_version() + " is not served");
     std::string username;
     std::string token;
     for (const auto& v : auth.auth_values()) {
         if (v.key() == "username") username = v.value();
         if (v.key() == "Token") token = v.value();
     }
-    if (username.empty() || token.empty()) return refuse("authentication values \"username\" and \"Token\" needed");
+    if (username.empty() || token.empty())
+        return refuse("authentication values \"username\" and \"Token\" needed");
     if (!auth.user_id().empty() && auth.user_id() != username) return refuse("user id differs from username");
     const auto player = config.verifyToken ? config.verifyToken(token, config.tokenAppId) : std::nullopt;
     if (!player) return refuse("invalid or expired token");

@@ -27,7 +27,8 @@ Admission RoomDirectory::create(const std::string& requested, RoomSettings setti
     }
     std::string name = requested.empty() ? freshName() : requested;
     if (rooms_.find(name) != rooms_.end()) {
-        return Admission{nullptr, 0, false, protocol::kGameIdAlreadyExists, "a room with this name already exists"};
+        return Admission{nullptr, 0, false, protocol::kGameIdAlreadyExists,
+                         "a room with this name already exists"};
     }
     RoomRecord record;
     record.name = name;
@@ -42,7 +43,8 @@ Admission RoomDirectory::create(const std::string& requested, RoomSettings setti
 
 Admission RoomDirectory::join(const std::string& name) {
     auto it = rooms_.find(name);
-    if (it == rooms_.end()) return Admission{nullptr, 0, false, protocol::kGameDoesNotExist, "room does not exist"};
+    if (it == rooms_.end())
+        return Admission{nullptr, 0, false, protocol::kGameDoesNotExist, "room does not exist"};
     const auto& s = it->second.settings;
     if (!s.isOpen) return Admission{nullptr, 0, false, protocol::kGameClosed, "room is closed"};
     if (s.maxPlayers != 0 && it->second.playerCount >= s.maxPlayers) {
@@ -52,7 +54,8 @@ Admission RoomDirectory::join(const std::string& name) {
 }
 
 Admission RoomDirectory::joinOrCreate(const std::string& name, RoomSettings settings) {
-    if (name.empty()) return Admission{nullptr, 0, false, protocol::kInvalidArgument, "a room name is needed"};
+    if (name.empty())
+        return Admission{nullptr, 0, false, protocol::kInvalidArgument, "a room name is needed"};
     if (rooms_.find(name) != rooms_.end()) return join(name);
     return create(name, std::move(settings));
 }
@@ -61,7 +64,8 @@ Admission RoomDirectory::joinRandom(const Properties& expected, std::uint32_t ma
     for (const auto& [order, name] : joinable_) {
         auto& record = rooms_.find(name)->second;
         const auto& s = record.settings;
-        if (!protocol::joinableAtRandom(s.isVisible, s.isOpen, s.maxPlayers, record.playerCount, maxPlayers)) {
+        if (!protocol::joinableAtRandom(s.isVisible, s.isOpen, s.maxPlayers, record.playerCount,
+                                        maxPlayers)) {
             continue;
         }
         if (!protocol::matchesExpectedProperties(s.properties, s.lobbyProperties, expected)) continue;
@@ -92,7 +96,8 @@ bool RoomDirectory::leave(const std::string& name, const Room* room) {
     return false;
 }
 
-RoomRecord* RoomDirectory::setProperties(const std::string& name, const Room* room, const Properties& changes) {
+RoomRecord* RoomDirectory::setProperties(const std::string& name, const Room* room,
+                                         const Properties& changes) {
     auto it = rooms_.find(name);
     if (it == rooms_.end() || it->second.room.get() != room) return nullptr;
     auto& props = it->second.settings.properties;

@@ -1,8 +1,8 @@
 #include "server/realtime/room_service.h"
 
+#include <spdlog/spdlog.h>
 #include <boost/asio/post.hpp>
 #include <random>
-#include <spdlog/spdlog.h>
 
 #include "protocol/wire_codec.h"
 #include "server/realtime/room.h"
@@ -48,36 +48,42 @@ void RoomServiceCore::finishAdmission(const std::shared_ptr<RoomSession>& sessio
                                   admission.record->settings, admission.created);
 }
 
-void RoomServiceCore::create(std::shared_ptr<RoomSession> session, std::string roomName, RoomSettings settings,
-                             std::string playerName) {
-    net::post(directoryStrand, [self = shared_from_this(), session = std::move(session), roomName = std::move(roomName),
-                                settings = std::move(settings), playerName = std::move(playerName)]() mutable {
+void RoomServiceCore::create(std::shared_ptr<RoomSession> session, std::string roomName,
+                             RoomSettings settings, std::string playerName) {
+    net::post(directoryStrand, [self = shared_from_this(), session = std::move(session),
+                                roomName = std::move(roomName), settings = std::move(settings),
+                                playerName = std::move(playerName)]() mutable {
         const auto admission = self->directory.create(roomName, std::move(settings));
         self->finishAdmission(session, admission, wire::OperationFailed::CREATE_ROOM, std::move(playerName));
     });
 }
 
-void RoomServiceCore::join(std::shared_ptr<RoomSession> session, std::string roomName, std::string playerName) {
-    net::post(directoryStrand, [self = shared_from_this(), session = std::move(session), roomName = std::move(roomName),
+void RoomServiceCore::join(std::shared_ptr<RoomSession> session, std::string roomName,
+                           std::string playerName) {
+    net::post(directoryStrand, [self = shared_from_this(), session = std::move(session),
+                                roomName = std::move(roomName),
                                 playerName = std::move(playerName)]() mutable {
         const auto admission = self->directory.join(roomName);
         self->finishAdmission(session, admission, wire::OperationFailed::JOIN_ROOM, std::move(playerName));
     });
 }
 
-void RoomServiceCore::joinOrCreate(std::shared_ptr<RoomSession> session, std::string roomName, RoomSettings settings,
-                                   std::string playerName) {
-    net::post(directoryStrand, [self = shared_from_this(), session = std::move(session), roomName = std::move(roomName),
-                                settings = std::move(settings), playerName = std::move(playerName)]() mutable {
-        const auto admission = self->directory.joinOrCreate(roomName, std::move(settings));
-        self->finishAdmission(session, admission, wire::OperationFailed::JOIN_OR_CREATE, std::move(playerName));
-    });
+void RoomServiceCore::joinOrCreate(std::shared_ptr<RoomSession> session, std::string roomName,
+                                   RoomSettings settings, std::string playerName) {
+    net::post(directoryStrand,
+              [self = shared_from_this(), session = std::move(session), roomName = std::move(roomName),
+               settings = std::move(settings), playerName = std::move(playerName)]() mutable {
+                  const auto admission = self->directory.joinOrCreate(roomName, std::move(settings));
+                  self->finishAdmission(session, admission, wire::OperationFailed::JOIN_OR_CREATE,
+                                        std::move(playerName));
+              });
 }
 
 void RoomServiceCore::joinRandom(std::shared_ptr<RoomSession> session, protocol::Properties expected,
                                  std::uint32_t maxPlayers, std::string playerName) {
-    net::post(directoryStrand, [self = shared_from_this(), session = std::move(session), expected = std::move(expected),
-                                maxPlayers, playerName = std::move(playerName)]() mutable {
+    net::post(directoryStrand, [self = shared_from_this(), session = std::move(session),
+                                expected = std::move(expected), maxPlayers,
+                                playerName = std::move(playerName)]() mutable {
         const auto admission = self->directory.joinRandom(expected, maxPlayers);
         self->finishAdmission(session, admission, wire::OperationFailed::JOIN_RANDOM, std::move(playerName));
     });
@@ -91,12 +97,13 @@ void RoomServiceCore::leave(std::shared_ptr<Room> room, std::int32_t actor, wire
 }
 
 void RoomServiceCore::setProperties(std::shared_ptr<Room> room, protocol::Properties changes) {
-    net::post(directoryStrand, [self = shared_from_this(), room = std::move(room), changes = std::move(changes)] {
-        if (!self->directory.setProperties(room->name(), room.get(), changes)) return;
-        wire::RoomEnvelope envelope;
-        protocol::encodeProperties(changes, envelope.mutable_properties_changed()->mutable_properties());
-        room->broadcast(RoomSession::frameOf(envelope));
-    });
+    net::post(
+        directoryStrand, [self = shared_from_this(), room = std::move(room), changes = std::move(changes)] {
+            if (!self->directory.setProperties(room->name(), room.get(), changes)) return;
+            wire::RoomEnvelope envelope;
+            protocol::encodeProperties(changes, envelope.mutable_properties_changed()->mutable_properties());
+            room->broadcast(RoomSession::frameOf(envelope));
+        });
 }
 
 void RoomServiceCore::addSession(const std::shared_ptr<RoomSession>& session) {
@@ -112,7 +119,9 @@ void RoomServiceCore::removeSession(const RoomSession* session) {
 RoomService::RoomService(net::io_context& ioc, RoomServiceConfig config)
     : core_(std::make_shared<RoomServiceCore>(ioc, std::move(config))) {}
 
-RoomService::~RoomService() { stop(); }
+RoomService::~RoomService() {
+    stop();
+}
 
 bool RoomService::listen(const net::ip::tcp::endpoint& endpoint, std::string* error) {
     std::weak_ptr<RoomServiceCore> weak = core_;
@@ -122,7 +131,9 @@ bool RoomService::listen(const net::ip::tcp::endpoint& endpoint, std::string* er
     return core_->listener->listen(endpoint, error);
 }
 
-unsigned short RoomService::port() const { return core_->listener ? core_->listener->port() : 0; }
+unsigned short RoomService::port() const {
+    return core_->listener ? core_->listener->port() : 0;
+}
 
 void RoomService::accept(WsConnection::Socket socket) {
     auto session = std::make_shared<RoomSession>(std::move(socket), core_);
@@ -149,7 +160,9 @@ void RoomService::stop() {
     for (auto& s : live) s->abort(CloseCause::Kicked);
 }
 
-std::uint64_t RoomService::eventsRelayed() const { return core_->eventsRelayed.load(std::memory_order_relaxed); }
+std::uint64_t RoomService::eventsRelayed() const {
+    return core_->eventsRelayed.load(std::memory_order_relaxed);
+}
 
 std::size_t RoomService::connectionCount() const {
     std::lock_guard lock(core_->sessionsMutex);

@@ -19,12 +19,13 @@
 namespace brimvale::server {
 
 // Checks a realtime token for an application; gives the player id it was issued to, or nothing.
-using TokenVerifier = std::function<std::optional<std::string>(std::string_view token, std::string_view appId)>;
+using TokenVerifier =
+    std::function<std::optional<std::string>(std::string_view token, std::string_view appId)>;
 
 struct RoomServiceConfig {
-    std::string appId;             // the application id clients must name
+    std::string appId;  // the application id clients must name
     std::string gameVersion = "1.0";
-    WsLimits limits;               // message size, rate, send queue, heartbeat time-out (10 s)
+    WsLimits limits;  // message size, rate, send queue, heartbeat time-out (10 s)
     std::chrono::milliseconds maxBackgroundKeep{std::chrono::minutes(5)};  // cap of a client's keep request
     TokenVerifier verifyToken;
 };

@@ -28,8 +28,8 @@ struct RoomServiceCore : std::enable_shared_from_this<RoomServiceCore> {
     void join(std::shared_ptr<RoomSession> session, std::string roomName, std::string playerName);
     void joinOrCreate(std::shared_ptr<RoomSession> session, std::string roomName, RoomSettings settings,
                       std::string playerName);
-    void joinRandom(std::shared_ptr<RoomSession> session, protocol::Properties expected, std::uint32_t maxPlayers,
-                    std::string playerName);
+    void joinRandom(std::shared_ptr<RoomSession> session, protocol::Properties expected,
+                    std::uint32_t maxPlayers, std::string playerName);
     void leave(std::shared_ptr<Room> room, std::int32_t actor, wire::PlayerLeft::Reason reason);
     void setProperties(std::shared_ptr<Room> room, protocol::Properties changes);
 

@@ -1,7 +1,7 @@
 #include "server/realtime/room_session.h"
 
-#include <boost/asio/post.hpp>
 #include <spdlog/spdlog.h>
+#include <boost/asio/post.hpp>
 
 #include "protocol/room_rules.h"
 #include "protocol/wire_codec.h"
@@ -159,7 +159,8 @@ void RoomSession::onFrame(const char* data, std::size_t size) {
             }
             protocol::Properties changes;
             if (!protocol::decodeProperties(in_.set_room_properties().properties(), changes)) {
-                fail(wire::OperationFailed::SET_PROPERTIES, protocol::kInvalidArgument, "malformed properties");
+                fail(wire::OperationFailed::SET_PROPERTIES, protocol::kInvalidArgument,
+                     "malformed properties");
                 break;
             }
             core_->setProperties(room_, std::move(changes));
@@ -190,8 +191,10 @@ void RoomSession::authenticate(const wire::Authenticate& auth) {
         if (v.key() == "username") username = v.value();
         if (v.key() == "Token") token = v.value();
     }
-    if (username.empty() || token.empty()) return refuseAuth("authentication values \"username\" and \"Token\" needed");
-    if (!auth.user_id().empty() && auth.user_id() != username) return refuseAuth("user id differs from username");
+    if (username.empty() || token.empty())
+        return refuseAuth("authentication values \"username\" and \"Token\" needed");
+    if (!auth.user_id().empty() && auth.user_id() != username)
+        return refuseAuth("user id differs from username");
     const auto player = config.verifyToken ? config.verifyToken(token, config.appId) : std::nullopt;
     if (!player) return refuseAuth("invalid or expired token");
     if (*player != username) return refuseAuth("token was issued to another player");

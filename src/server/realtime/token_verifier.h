@@ -10,7 +10,8 @@
 namespace brimvale::server {
 
 inline TokenVerifier verifierFor(std::shared_ptr<const RealtimeToken> tokens) {
-    return [tokens = std::move(tokens)](std::string_view token, std::string_view appId) -> std::optional<std::string> {
+    return [tokens = std::move(tokens)](std::string_view token,
+                                        std::string_view appId) -> std::optional<std::string> {
         auto claims = tokens->verify(token, appId);
         if (!claims) return std::nullopt;
         return std::move(claims->playerId);

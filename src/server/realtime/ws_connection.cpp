@@ -1,11 +1,11 @@
 #include "server/realtime/ws_connection.h"
 
+#include <spdlog/spdlog.h>
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
-#include <spdlog/spdlog.h>
 
 namespace brimvale::server {
 
@@ -64,9 +64,9 @@ void WsConnection::start(Request request) {
     net::dispatch(strand_, [self = shared_from_this(), request = std::move(request)]() mutable {
         self->configure();
         self->armTimer();
-        self->ws_.async_accept(request, net::bind_executor(self->strand_, [self](boost::system::error_code ec) {
-                                   self->onAccepted(ec);
-                               }));
+        self->ws_.async_accept(
+            request, net::bind_executor(self->strand_,
+                                        [self](boost::system::error_code ec) { self->onAccepted(ec); }));
     });
 }
 
@@ -81,8 +81,8 @@ void WsConnection::onAccepted(boost::system::error_code ec) {
 }
 
 void WsConnection::readNext() {
-    ws_.async_read(buffer_, net::bind_executor(strand_, [self = shared_from_this()](boost::system::error_code ec,
-                                                                                     std::size_t bytes) {
+    ws_.async_read(buffer_, net::bind_executor(strand_, [self = shared_from_this()](
+                                                            boost::system::error_code ec, std::size_t bytes) {
                        self->onRead(ec, bytes);
                    }));
 }
@@ -139,11 +139,12 @@ void WsConnection::send(Frame frame) {
 }
 
 void WsConnection::sendThenClose(Frame frame, std::string reason) {
-    net::dispatch(strand_, [self = shared_from_this(), frame = std::move(frame), reason = std::move(reason)]() mutable {
-        if (self->finished_ || self->closing_) return;
-        if (frame) self->queue_.push_back(std::move(frame));
-        self->closeAfterQueue(std::move(reason));
-    });
+    net::dispatch(
+        strand_, [self = shared_from_this(), frame = std::move(frame), reason = std::move(reason)]() mutable {
+            if (self->finished_ || self->closing_) return;
+            if (frame) self->queue_.push_back(std::move(frame));
+            self->closeAfterQueue(std::move(reason));
+        });
 }
 
 void WsConnection::closeAfterQueue(std::string reason) {
@@ -164,28 +165,30 @@ void WsConnection::writeNext() {
         writing_ = false;
         if (closing_) {
             writing_ = true;
-            ws_.async_close(websocket::close_reason(websocket::close_code::policy_error, closeReason_),
-                            net::bind_executor(strand_, [self = shared_from_this()](boost::system::error_code) {
-                                // The peer's close frame ends the read loop; a peer that never answers is
-                                // dropped by the heartbeat deadline.
-                                self->writing_ = false;
-                            }));
+            ws_.async_close(
+                websocket::close_reason(websocket::close_code::policy_error, closeReason_),
+                net::bind_executor(strand_, [self = shared_from_this()](boost::system::error_code) {
+                    // The peer's close frame ends the read loop; a peer that never answers is
+                    // dropped by the heartbeat deadline.
+                    self->writing_ = false;
+                }));
         }
         return;
     }
     writing_ = true;
-    ws_.async_write(net::buffer(*queue_.front()),
-                    net::bind_executor(strand_, [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
-                        if (ec) {
-                            self->writing_ = false;
-                            self->queue_.clear();
-                            boost::system::error_code ignored;
-                            beast::get_lowest_layer(self->ws_).socket().close(ignored);
-                            return;
-                        }
-                        self->queue_.pop_front();
-                        self->writeNext();
-                    }));
+    ws_.async_write(
+        net::buffer(*queue_.front()),
+        net::bind_executor(strand_, [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
+            if (ec) {
+                self->writing_ = false;
+                self->queue_.clear();
+                boost::system::error_code ignored;
+                beast::get_lowest_layer(self->ws_).socket().close(ignored);
+                return;
+            }
+            self->queue_.pop_front();
+            self->writeNext();
+        }));
 }
 
 void WsConnection::abort(CloseCause cause) {

@@ -1,8 +1,8 @@
 #include "server/realtime/ws_listener.h"
 
+#include <spdlog/spdlog.h>
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
-#include <spdlog/spdlog.h>
 
 namespace brimvale::server {
 
@@ -35,19 +35,19 @@ void WsListener::stop() {
 }
 
 void WsListener::acceptNext() {
-    acceptor_.async_accept(ioc_, [self = shared_from_this()](boost::system::error_code ec,
-                                                                                tcp::socket socket) {
-        if (ec == net::error::operation_aborted || !self->acceptor_.is_open()) return;
-        if (ec) {
-            // Running out of descriptors must not stop the listener for good.
-            spdlog::warn("websocket listener: accept failed: {}", ec.message());
-        } else {
-            boost::system::error_code ignored;
-            socket.set_option(tcp::no_delay(true), ignored);
-            self->onSocket_(std::move(socket));
-        }
-        self->acceptNext();
-    });
+    acceptor_.async_accept(ioc_,
+                           [self = shared_from_this()](boost::system::error_code ec, tcp::socket socket) {
+                               if (ec == net::error::operation_aborted || !self->acceptor_.is_open()) return;
+                               if (ec) {
+                                   // Running out of descriptors must not stop the listener for good.
+                                   spdlog::warn("websocket listener: accept failed: {}", ec.message());
+                               } else {
+                                   boost::system::error_code ignored;
+                                   socket.set_option(tcp::no_delay(true), ignored);
+                                   self->onSocket_(std::move(socket));
+                               }
+                               self->acceptNext();
+                           });
 }
 
 }  // namespace brimvale::server

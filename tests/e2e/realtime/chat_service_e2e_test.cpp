@@ -14,8 +14,11 @@ struct ChatRecorder : platform::ChatListener {
     void onSubscribed(const std::vector<std::string>& channels, const std::vector<bool>& results) override {
         log.push_back("subscribed:" + channels.at(0) + (results.at(0) ? ":ok" : ":no"));
     }
-    void onStatusUpdate(const std::string& user, std::int32_t status) override { statuses.emplace_back(user, status); }
-    void onPrivateMessage(const std::string& sender, const std::string& message, const std::string& channel) override {
+    void onStatusUpdate(const std::string& user, std::int32_t status) override {
+        statuses.emplace_back(user, status);
+    }
+    void onPrivateMessage(const std::string& sender, const std::string& message,
+                          const std::string& channel) override {
         messages.push_back({sender, message, channel});
     }
     bool saw(const std::string& e) const { return std::find(log.begin(), log.end(), e) != log.end(); }
@@ -38,7 +41,8 @@ protected:
     }
     void offline(ChatUser& u) {
         u.client->disconnect();
-        chatClients_.erase(std::remove(chatClients_.begin(), chatClients_.end(), u.client.get()), chatClients_.end());
+        chatClients_.erase(std::remove(chatClients_.begin(), chatClients_.end(), u.client.get()),
+                           chatClients_.end());
     }
     void TearDown() override {
         chatClients_.clear();

@@ -23,7 +23,9 @@ RoomOptions randomMatchRoom(int table, bool available = true) {
     return o;
 }
 
-Properties wanted(int table) { return {{"tbl", std::int32_t{table}}, {"isAvailable", true}}; }
+Properties wanted(int table) {
+    return {{"tbl", std::int32_t{table}}, {"isAvailable", true}};
+}
 
 using RoomServiceTest = RealtimeFixture;
 
@@ -43,8 +45,9 @@ TEST_F(RoomServiceTest, RefusesBadAuthenticationWithAReason) {
          [this](auto& s) { s.authValues.parameters["Token"] = tokenFor("A1", "another-app"); }},
         {"expired token",
          [this](auto& s) {
-             s.authValues.parameters["Token"] = tokens_->issue("A1", kAppId, std::chrono::seconds(1),
-                                                               std::chrono::system_clock::now() - std::chrono::hours(1));
+             s.authValues.parameters["Token"] =
+                 tokens_->issue("A1", kAppId, std::chrono::seconds(1),
+                                std::chrono::system_clock::now() - std::chrono::hours(1));
          }},
         {"other game version", [](auto& s) { s.appVersion = "0.9"; }},
         {"other application id", [](auto& s) { s.appId = "not-our-app"; }},
@@ -106,7 +109,8 @@ TEST_F(RoomServiceTest, RandomJoinTakesOnlyVisibleOpenRoomsWithRoomAndEqualLobby
     }
     auto& seeker = connectedPlayer("seeker");
     ASSERT_TRUE(seeker.client->joinRandomRoom(wanted(1)));
-    ASSERT_TRUE(pumpUntil([&] { return seeker.listener.saw("randomFailed") || seeker.listener.saw("joined"); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return seeker.listener.saw("randomFailed") || seeker.listener.saw("joined"); }));
     EXPECT_TRUE(seeker.listener.saw("randomFailed"));
 
     auto& match = connectedPlayer("owner-match");
@@ -127,10 +131,12 @@ TEST_F(RoomServiceTest, RoomMarkedUnavailableStopsMatchingRandomJoins) {
     ASSERT_TRUE(pumpUntil([&] { return owner.listener.saw("joined"); }));
     ASSERT_TRUE(owner.client->setRoomProperties({{"isAvailable", false}}));
     ASSERT_TRUE(pumpUntil([&] { return owner.listener.saw("properties"); }));
-    EXPECT_TRUE(protocol::bitwiseEqual(owner.client->roomProperties().at("isAvailable"), PayloadValue{false}));
+    EXPECT_TRUE(
+        protocol::bitwiseEqual(owner.client->roomProperties().at("isAvailable"), PayloadValue{false}));
     auto& seeker = connectedPlayer("seeker");
     ASSERT_TRUE(seeker.client->joinRandomRoom(wanted(3)));
-    ASSERT_TRUE(pumpUntil([&] { return seeker.listener.saw("randomFailed") || seeker.listener.saw("joined"); }));
+    ASSERT_TRUE(
+        pumpUntil([&] { return seeker.listener.saw("randomFailed") || seeker.listener.saw("joined"); }));
     EXPECT_TRUE(seeker.listener.saw("randomFailed"));
 }
 

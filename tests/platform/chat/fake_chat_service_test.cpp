@@ -11,8 +11,11 @@ struct Recorder : ChatListener {
     std::vector<std::string> messages;
     bool connected = false;
     void onConnected() override { connected = true; }
-    void onStatusUpdate(const std::string& user, std::int32_t status) override { statuses.emplace_back(user, status); }
-    void onPrivateMessage(const std::string& sender, const std::string& message, const std::string&) override {
+    void onStatusUpdate(const std::string& user, std::int32_t status) override {
+        statuses.emplace_back(user, status);
+    }
+    void onPrivateMessage(const std::string& sender, const std::string& message,
+                          const std::string&) override {
         messages.push_back(sender + ">" + message);
     }
 };
@@ -42,7 +45,8 @@ TEST(FakeChatService, FriendsSeeStatusChangesAndOfflineAndMessagesCopyToTheSende
     frames();
     b->disconnect();
     frames();
-    EXPECT_EQ(ra.statuses, (std::vector<std::pair<std::string, int>>{{"B2", 2}, {"B2", 0}, {"B2", 2}, {"B2", 0}}));
+    EXPECT_EQ(ra.statuses,
+              (std::vector<std::pair<std::string, int>>{{"B2", 2}, {"B2", 0}, {"B2", 2}, {"B2", 0}}));
     EXPECT_EQ(rb.messages, (std::vector<std::string>{"A1>INVITE_REJECT;B2A1;Bob"}));
     EXPECT_EQ(ra.messages, rb.messages);
     EXPECT_TRUE(rb.statuses.empty());

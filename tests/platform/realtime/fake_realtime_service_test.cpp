@@ -84,9 +84,11 @@ TEST_F(FakeRealtimeTest, EventsGoInOrderToTheOthersOnlyAndAreRefusedOutsideARoom
     frames(2);
     std::vector<int> got;
     int echoed = 0;
-    b.client->addEventHandler([&](std::uint8_t code, const PayloadValue&, std::int32_t) { got.push_back(code); });
+    b.client->addEventHandler(
+        [&](std::uint8_t code, const PayloadValue&, std::int32_t) { got.push_back(code); });
     a.client->addEventHandler([&](std::uint8_t, const PayloadValue&, std::int32_t) { ++echoed; });
-    for (int code : {0, 5, 5, 6, 13, 9}) EXPECT_TRUE(a.client->raiseEvent(static_cast<std::uint8_t>(code), std::int32_t{1}));
+    for (int code : {0, 5, 5, 6, 13, 9})
+        EXPECT_TRUE(a.client->raiseEvent(static_cast<std::uint8_t>(code), std::int32_t{1}));
     a.client->sendOutgoingCommands();
     EXPECT_TRUE(got.empty());  // delivered at the receiver's next frame, not inside the sender's call
     frames(1);

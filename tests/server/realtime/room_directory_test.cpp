@@ -7,7 +7,9 @@
 namespace brimvale::server {
 namespace {
 
-std::shared_ptr<Room> noRoom(void*, const std::string&) { return nullptr; }
+std::shared_ptr<Room> noRoom(void*, const std::string&) {
+    return nullptr;
+}
 
 RoomSettings match(int table, std::uint32_t maxPlayers = 2) {
     RoomSettings s;
@@ -17,7 +19,9 @@ RoomSettings match(int table, std::uint32_t maxPlayers = 2) {
     return s;
 }
 
-protocol::Properties wanted(int table) { return {{"tbl", std::int32_t{table}}, {"isAvailable", true}}; }
+protocol::Properties wanted(int table) {
+    return {{"tbl", std::int32_t{table}}, {"isAvailable", true}};
+}
 
 TEST(RoomDirectory, RandomJoinTakesTheOldestMatchingRoomAndFullRoomsLeaveThePool) {
     RoomDirectory dir(&noRoom, nullptr, 1);
