@@ -152,7 +152,11 @@ private:
 };
 
 HttpServer::HttpServer(HttpServerOptions options, Handler handler, Metrics& metrics)
-    : options_(std::move(options)), handler_(std::move(handler)), metrics_(metrics), acceptor_(io_) {}
+    : options_(std::move(options)),
+      handler_(std::move(handler)),
+      metrics_(metrics),
+      keepRunning_(io_.get_executor()),
+      acceptor_(io_) {}
 
 HttpServer::~HttpServer() {
     stop(std::chrono::milliseconds(2000));

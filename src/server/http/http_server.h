@@ -9,6 +9,7 @@
 // are answered, idle connections close, then the threads end.
 #pragma once
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/http.hpp>
@@ -75,6 +76,9 @@ private:
     Handler handler_;
     Metrics& metrics_;
     boost::asio::io_context io_;
+    // Keeps the threads running while answers are being prepared elsewhere and no socket operation is
+    // pending.
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> keepRunning_;
     boost::asio::ip::tcp::acceptor acceptor_;
     std::map<std::string, UpgradeHandler> upgrades_;
     std::vector<std::thread> threads_;
