@@ -102,8 +102,11 @@ http::Response errorAnswer(const ApiError& e) {
     return res;
 }
 
-http::Response okAnswer(const json& data) {
-    json body = {{"code", 200}, {"status", "OK"}, {"data", data}};
+http::Response okAnswer(json&& data) {
+    json body = json::object();
+    body["code"] = 200;
+    body["status"] = "OK";
+    body["data"] = std::move(data);
     return http::makeResponse(200, body.dump(-1, ' ', false, json::error_handler_t::replace));
 }
 
@@ -292,29 +295,48 @@ void BackendApi::execute(const OperationSpec& spec, Call call, const std::string
                : htmlPage("The password was not changed", "<p>The link has expired or was used already.</p>"),
             "text/html; charset=utf-8"));
     }
-    respond(outcome.error ? errorAnswer(*outcome.error) : okAnswer(outcome.data));
+    respond(outcome.error ? errorAnswer(*outcome.error) : okAnswer(std::move(outcome.data)));
 }
 
-std::optional<ApiError> BackendApi::authenticate(const std::string& ticket, std::int64_t now,
-                                                 std::string& playerId) {
+std::optional<ApiError> BackendApi::authenticate(const std::string& ticket, std::int64_t now, std::string& playerId) {
     if (ticket.empty() || ticket.size() > 128) {
         return ApiError{401, "NotAuthenticated", "A session ticket is required (Authorization: Bearer ...)"};
     }
     std::string hash = ticketHash(ticket);
     SessionInfo session;
-    StoreStatus s = store_.findSession(hash, session);
-    if (s == StoreStatus::NotFound)
-        return ApiError{401, "NotAuthenticated", "The session ticket is not known"};
-    if (s != StoreStatus::Ok) return internalError();
-    if (session.expiresAt <= now)
-        return ApiError{401, "SessionExpired", "The session has expired; log in again"};
+    bool cached = false;
+    {
+        std::shared_lock lock(sessionCacheMutex_);
+        auto it = sessionCache_.find(hash);
+        if (it != sessionCache_.end() && it->second.expiresAt > now) {
+            session = it->second;
+            cached = true;
+        }
+    }
+    if (!cached) {
+        StoreStatus s = store_.findSession(hash, session);
+        if (s == StoreStatus::NotFound) return ApiError{401, "NotAuthenticated", "The session ticket is not known"};
+        if (s != StoreStatus::Ok) return internalError();
+        if (session.expiresAt <= now) return ApiError{401, "SessionExpired", "The session has expired; log in again"};
+    }
     // Sliding expiry, written at most once a minute per session and off the caller's path.
     if (session.expiresAt - now < config_.sessionTtlSeconds - 60) {
-        std::int64_t expiresAt = now + config_.sessionTtlSeconds;
+        session.expiresAt = now + config_.sessionTtlSeconds;
+        std::int64_t expiresAt = session.expiresAt;
         boost::asio::post(workers_, [this, hash, expiresAt] { store_.extendSession(hash, expiresAt); });
+        cacheSession(hash, session);
+    } else if (!cached) {
+        cacheSession(hash, session);
     }
     playerId = session.playerId;
     return std::nullopt;
+}
+
+void BackendApi::cacheSession(const std::string& hash, const SessionInfo& info) {
+    std::unique_lock lock(sessionCacheMutex_);
+    // Bounded: starting over costs one store read per session.
+    if (sessionCache_.size() >= 200'000) sessionCache_.clear();
+    sessionCache_[hash] = info;
 }
 
 std::optional<ApiError> BackendApi::limit(RateLimiter& limiter, const std::string& key, std::int64_t now) {

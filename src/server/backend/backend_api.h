@@ -9,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <shared_mutex>
+#include <unordered_map>
 #include <map>
 #include <optional>
 #include <string>
@@ -86,6 +88,13 @@ private:
     boost::asio::thread_pool& workers_;
     std::map<std::string, OperationSpec, std::less<>> operations_;
     std::string dummyHash_;  // verified against for unknown e-mails, so both cases take the same time
+
+    // Sessions seen recently, by ticket hash. Sessions are never revoked before their expiry, so a cached
+    // entry can only be too pessimistic about the expiry (another node may have extended it): an entry
+    // that looks expired is checked against the store again.
+    std::shared_mutex sessionCacheMutex_;
+    std::unordered_map<std::string, SessionInfo> sessionCache_;
+    void cacheSession(const std::string& hash, const SessionInfo& info);
 
     RateLimiter loginsPerAccount_;
     RateLimiter loginsPerAddress_;

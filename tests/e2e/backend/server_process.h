@@ -14,6 +14,7 @@
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -66,8 +67,10 @@ public:
             std::string threads = "--threads";
             std::string two = "2";
             argv.push_back(binary.data());
-            argv.push_back(threads.data());
-            argv.push_back(two.data());
+            if (std::find(args.begin(), args.end(), threads) == args.end()) {
+                argv.push_back(threads.data());
+                argv.push_back(two.data());
+            }
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);
             chdir(dataDir.parent_path().c_str());
