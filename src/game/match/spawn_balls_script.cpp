@@ -150,7 +150,13 @@ void SpawnBallsScript::update() {
     }
     invoke("showLines", 0.1f, [this] { showLines(); });
     cue->shotMyTurnDone = false;
-    MatchLog::emit("rest");
+    std::string where;
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+        if (!balls[i] || !enabledScripts[i] || !enabledScripts[i]->ballActive) continue;
+        where += " " + (i == 0 ? std::string("cue") : std::to_string(i)) + "=" +
+                 MatchLog::vec2(balls[i]->transform().position());
+    }
+    MatchLog::emit("rest", where.empty() ? where : where.substr(1));
     const std::vector<Vec3> last = snapshot();
     if (!gm.offlineMode)
         cue->raise(6, last);
