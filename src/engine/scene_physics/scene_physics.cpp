@@ -3,6 +3,7 @@
 #include <cassert>
 
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
@@ -54,6 +55,7 @@ ScenePhysics::ScenePhysics() {
 }
 
 ScenePhysics::~ScenePhysics() {
+    if (Engine::exists() && Engine::get().physics() == this) Engine::get().setPhysics(nullptr);
     for (auto& [id, e] : entries_)
         if (Rigidbody* rb = e.body.get()) rb->world_ = nullptr;
     gCurrent = nullptr;

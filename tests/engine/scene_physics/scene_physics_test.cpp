@@ -25,8 +25,8 @@ struct Events : Component {
 };
 
 struct Bridge : ::testing::Test {
+    ScenePhysics physics;  // outlives the engine, whose shutdown unloads the scene from it
     Engine engine;
-    ScenePhysics physics;
     Bridge() {
         engine.setPhysics(&physics);
         engine.time().fixedDeltaTime = 1.0f / 240;
