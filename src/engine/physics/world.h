@@ -173,6 +173,8 @@ private:
     void finishContacts();
     void updateTriggers();
     void separateOverlaps();
+    void separatePair(Body& first, Body& second);
+    void restingFriction(Body& A, Body* B, const Vec3& n, double jn, const Material& other);
     void endOfStep(double dt);
 
     WorldSettings settings_;

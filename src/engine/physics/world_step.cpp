@@ -18,6 +18,9 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kSlipEpsilon = 1e-12;
 // Below this approach speed a body off the cloth does not bounce (resting contacts stay quiet).
 constexpr double kBounceThreshold = 0.5;
+// Touching bodies off the cloth that close in slower than this are left to the overlap correction:
+// a stack resting under gravity would otherwise trade ever smaller impulses without end.
+constexpr double kRestingSpeed = 0.02;
 
 enum ClothState { kStopped = 0, kRolling = 1, kSliding = 2, kFree = 3 };
 
@@ -287,36 +290,93 @@ void World::finishContacts() {
     contactsNext_.clear();
 }
 
-void World::separateOverlaps() {
-    for (std::uint64_t k : overlapPairs_) {
-        const auto a = static_cast<std::uint32_t>((k >> 32) & 0x7FFFFFFFu);
-        const auto o = static_cast<std::uint32_t>(k & 0xFFFFFFFFu);
-        Body& A = bodies_[a];
-        Vec3 push;
-        if ((k & kStaticBit) != 0) {
-            Vec3 n;
-            const double depth = A.r - shapeDistance(statics_[o].d.shape, A.p, n);
-            if (depth <= 0.0) continue;
-            push = n * depth;
-            for (int i = 0; i < 3; ++i)
-                if (A.c.freezePosition[i]) push[i] = 0.0;
-            A.p += push;
-        } else {
-            Body& B = bodies_[o];
-            Vec3 d = A.p - B.p;
-            const double l = length(d);
-            const double depth = A.r + B.r - l;
-            if (depth <= 0.0) continue;
-            const Vec3 n = l > 0.0 ? d / l : Vec3{1.0, 0.0, 0.0};
-            const double share = A.invM / (A.invM + B.invM);
-            Vec3 pa = n * (depth * share), pb = n * (-depth * (1.0 - share));
-            for (int i = 0; i < 3; ++i) {
-                if (A.c.freezePosition[i]) pa[i] = 0.0;
-                if (B.c.freezePosition[i]) pb[i] = 0.0;
-            }
-            A.p += pa;
-            B.p += pb;
+// Coulomb friction of a resting contact whose normal impulse was jn: without it a body pressed into a
+// resting stack keeps the spin the floor gives it and never falls asleep. B null: immovable.
+void World::restingFriction(Body& A, Body* B, const Vec3& n, double jn, const Material& other) {
+    const Vec3 rA = n * -A.r;
+    Vec3 u = A.v + cross(A.w, rA);
+    double k = A.invM + A.r * A.r * A.invI;
+    if (B) {
+        const Vec3 rB = n * B->r;
+        u -= B->v + cross(B->w, rB);
+        k += B->invM + B->r * B->r * B->invI;
+    }
+    const Vec3 ut = u - n * dot(u, n);
+    const double slip = length(ut);
+    if (slip <= 0.0) return;
+    const Vec3 p = ut * (-std::min(frictionOf(A.mat, other, slip) * jn, slip / k) / slip);
+    auto apply = [](Body& b, const Vec3& imp, const Vec3& r) {
+        Vec3 dv = imp * b.invM, dw = cross(r, imp) * b.invI;
+        for (int i = 0; i < 3; ++i) {
+            if (b.c.freezePosition[i]) dv[i] = 0.0;
+            if (b.c.freezeRotation[i]) dw[i] = 0.0;
         }
+        b.v += dv;
+        b.w += dw;
+    };
+    apply(A, p, rA);
+    if (B) apply(*B, p * -1.0, n * B->r);
+}
+
+// Pushes apart what the step left overlapping (placed bodies, resting stacks). Off the cloth the
+// closing speed of such a pair goes too, so a resting stack settles and sleeps; a sleeping body is
+// treated as immovable here so that a body coming to rest against it does not wake it.
+void World::separateOverlaps() {
+    std::sort(overlapPairs_.begin(), overlapPairs_.end());
+    overlapPairs_.erase(std::unique(overlapPairs_.begin(), overlapPairs_.end()), overlapPairs_.end());
+    auto mask = [](const Body& b, Vec3 v) {
+        for (int i = 0; i < 3; ++i)
+            if (b.c.freezePosition[i]) v[i] = 0.0;
+        return v;
+    };
+    // Walls first, then the stack, a few rounds: a closing speed is passed one link per round.
+    std::stable_partition(overlapPairs_.begin(), overlapPairs_.end(),
+                          [](std::uint64_t k) { return (k & kStaticBit) != 0; });
+    for (int round = 0; round < (overlapPairs_.empty() ? 0 : 32); ++round)
+        for (std::uint64_t k : overlapPairs_) {
+            const auto a = static_cast<std::uint32_t>((k >> 32) & 0x7FFFFFFFu);
+            const auto o = static_cast<std::uint32_t>(k & 0xFFFFFFFFu);
+            Body& A = bodies_[a];
+            if ((k & kStaticBit) != 0) {
+                Vec3 n;
+                const double depth = A.r - shapeDistance(statics_[o].d.shape, A.p, n);
+                if (depth <= 0.0) continue;
+                A.p += mask(A, n * depth);
+                const double vn = dot(A.v, n);
+                if (!onCloth(A) && vn < 0.0) {
+                    A.v = A.v - mask(A, n * vn);
+                    restingFriction(A, nullptr, n, -vn * A.m, statics_[o].d.material);
+                }
+                continue;
+            }
+            separatePair(A, bodies_[o]);
+        }
+}
+
+void World::separatePair(Body& first, Body& second) {
+    auto mask = [](const Body& b, Vec3 v) {
+        for (int i = 0; i < 3; ++i)
+            if (b.c.freezePosition[i]) v[i] = 0.0;
+        return v;
+    };
+    const bool swap = first.sleeping;  // the sleeping one, if any, is B
+    Body& A = swap ? second : first;
+    Body& B = swap ? first : second;
+    const Vec3 d = A.p - B.p;
+    const double l = length(d);
+    const double depth = A.r + B.r - l;
+    if (depth <= 0.0) return;
+    const Vec3 n = l > 0.0 ? d / l : Vec3{1.0, 0.0, 0.0};
+    const double invB = B.sleeping ? 0.0 : B.invM;
+    const double share = A.invM / (A.invM + invB);
+    A.p += mask(A, n * (depth * share));
+    B.p += mask(B, n * (-depth * (1.0 - share)));
+    const double vn = dot(A.v - B.v, n);
+    if ((!onCloth(A) || !onCloth(B)) && vn < 0.0) {
+        const double j = -vn / (A.invM + invB);
+        A.v += mask(A, n * (j * A.invM));
+        B.v -= mask(B, n * (j * invB));
+        restingFriction(A, B.sleeping ? nullptr : &B, n, j, B.mat);
     }
 }
 
@@ -458,7 +518,8 @@ void World::step(double dt) {
                     bool inside;
                     const Vec3 aB = isAwake[j] ? B.a : Vec3{};
                     const Vec3 vB = isAwake[j] ? B.v : Vec3{};
-                    const bool hit = sweepSpheres(d0, A.v - vB, A.a - aB, A.r + B.r, best, th, inside);
+                    const double rest = A.clothState == kFree || !onCloth(B) ? kRestingSpeed : 0.0;
+                    const bool hit = sweepSpheres(d0, A.v - vB, A.a - aB, A.r + B.r, best, th, inside, rest);
                     if (inside) overlapPairs_.push_back(bodyPairKey(i, j));
                     if (hit && (th < best || kind == 0)) {
                         best = th;
@@ -477,7 +538,8 @@ void World::step(double dt) {
                         continue;
                     double th;
                     bool inside;
-                    const bool hit = sweepSphereShape(S.d.shape, A.p, A.v, A.a, A.r, best, th, inside);
+                    const double rest = A.clothState == kFree ? kRestingSpeed : 0.0;
+                    const bool hit = sweepSphereShape(S.d.shape, A.p, A.v, A.a, A.r, best, th, inside, rest);
                     if (inside) overlapPairs_.push_back(staticPairKey(i, s));
                     if (hit && (th < best || kind == 0)) {
                         best = th;
