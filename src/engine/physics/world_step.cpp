@@ -64,6 +64,8 @@ std::uint64_t staticPairKey(std::uint32_t body, std::uint32_t s) {
 }  // namespace
 
 void World::computeSegment(Body& b) const {
+    // Between changes the segment stays valid: the slip or rolling direction is fixed within it.
+    if (b.segValid) return;
     if (!onCloth(b)) {
         b.a = {};
         b.alpha = {};
@@ -83,6 +85,7 @@ void World::computeSegment(Body& b) const {
         b.alpha = cross(n, uh) * (2.5 * f / b.r);
         b.segEnd = 2.0 * slip / (7.0 * f);
         b.clothState = kSliding;
+        b.segValid = true;
         return;
     }
     const double speed = length(b.v);
@@ -99,6 +102,7 @@ void World::computeSegment(Body& b) const {
             b.segEnd = kInf;
         }
         b.clothState = slip <= kSlipEpsilon ? kRolling : kSliding;
+        b.segValid = b.clothState == kRolling;
         return;
     }
     b.w = n * wn;
@@ -106,6 +110,7 @@ void World::computeSegment(Body& b) const {
     b.alpha = {};
     b.segEnd = kInf;
     b.clothState = kStopped;
+    b.segValid = true;
 }
 
 void World::advance(Body& b, double dt) const {
@@ -127,6 +132,7 @@ void World::advance(Body& b, double dt) const {
     wn = wn > decay ? wn - decay : (wn < -decay ? wn + decay : 0.0);
     b.segEnd -= dt;
     if (transition) {
+        b.segValid = false;
         if (b.clothState == kSliding) {
             wPerp = cross(n, b.v) / b.r;
         } else if (b.clothState == kRolling) {
@@ -180,6 +186,8 @@ void World::resolveBodies(std::uint32_t ia, std::uint32_t ib) {
         A.w += dwA;
         B.v += dvB;
         B.w += dwB;
+        A.segValid = false;
+        B.segValid = false;
         capAngular(A);
         capAngular(B);
         if (isNew) contactEvents_.back().impulse = jn;
@@ -242,6 +250,7 @@ void World::resolveStatic(std::uint32_t ib, std::uint32_t is) {
         }
         A.v += dv;
         A.w += dw;
+        A.segValid = false;
         capAngular(A);
         if (isNew) contactEvents_.back().impulse = pn;
     }
@@ -313,6 +322,7 @@ void World::restingFriction(Body& A, Body* B, const Vec3& n, double jn, const Ma
         }
         b.v += dv;
         b.w += dw;
+        b.segValid = false;
     };
     apply(A, p, rA);
     if (B) apply(*B, p * -1.0, n * B->r);
@@ -345,6 +355,7 @@ void World::separateOverlaps() {
                 const double vn = dot(A.v, n);
                 if (!onCloth(A) && vn < 0.0) {
                     A.v = A.v - mask(A, n * vn);
+                    A.segValid = false;
                     restingFriction(A, nullptr, n, -vn * A.m, statics_[o].d.material);
                 }
                 continue;
@@ -376,6 +387,8 @@ void World::separatePair(Body& first, Body& second) {
         const double j = -vn / (A.invM + invB);
         A.v += mask(A, n * (j * A.invM));
         B.v -= mask(B, n * (j * invB));
+        A.segValid = false;
+        B.segValid = false;
         restingFriction(A, B.sleeping ? nullptr : &B, n, j, B.mat);
     }
 }
@@ -383,15 +396,36 @@ void World::separatePair(Body& first, Body& second) {
 void World::updateTriggers() {
     insideNext_.clear();
     for (std::uint64_t k : insideTriggers_) {
-        const Body& b = bodies_[k & 0xFFFFFFFFu];
+        Body& b = bodies_[k & 0xFFFFFFFFu];
+        b.inTrigger = true;
         if (b.sleeping) insideNext_.push_back(k);
     }
     for (std::uint32_t i : awake_) {
         Body& b = bodies_[i];
         if (!b.alive) continue;
-        for (std::uint32_t s = 0; s < statics_.size(); ++s) {
+        const bool wasInside = b.inTrigger;
+        b.inTrigger = false;
+        if (!wasInside) {
+            // Far from every volume, before and after the step: nothing to test.
+            auto within = [&b](const Vec3& p) {
+                return length(p - b.triggerSafeCentre) < b.triggerSafeRadius;
+            };
+            if (b.triggerSafeRadius >= 0.0 && within(b.stepStart) && within(b.p)) continue;
+            double m = std::numeric_limits<double>::infinity();
+            for (std::uint32_t s : triggerStatics_) {
+                const Static& S = statics_[s];
+                if (!matrix_.collides(b.layer, S.d.layer)) continue;
+                Vec3 n;
+                const double reach = S.d.triggerMode == TriggerMode::Centre ? 0.0 : b.r;
+                m = std::min(m, shapeDistance(S.d.shape, b.p, n) - reach);
+            }
+            b.triggerSafeCentre = b.p;
+            b.triggerSafeRadius = m;
+            if (within(b.stepStart) && m > 0.0) continue;
+        }
+        for (std::uint32_t s : triggerStatics_) {
             const Static& S = statics_[s];
-            if (!S.alive || !S.d.isTrigger || !matrix_.collides(b.layer, S.d.layer)) continue;
+            if (!matrix_.collides(b.layer, S.d.layer)) continue;
             const double reach = S.d.triggerMode == TriggerMode::Centre ? 0.0 : b.r;
             const Aabb& bb = S.bounds;
             bool far = false;
@@ -401,7 +435,8 @@ void World::updateTriggers() {
                 far = hi < bb.min[ax] || lo > bb.max[ax];
             }
             const std::uint64_t key = (std::uint64_t{s} << 32) | i;
-            const bool before = std::binary_search(insideTriggers_.begin(), insideTriggers_.end(), key);
+            const bool before =
+                wasInside && std::binary_search(insideTriggers_.begin(), insideTriggers_.end(), key);
             if (far && !before) continue;
             Vec3 n;
             const bool now = !far && shapeDistance(S.d.shape, b.p, n) < reach;
@@ -421,6 +456,7 @@ void World::updateTriggers() {
             }
         }
     }
+    for (std::uint64_t k : insideTriggers_) bodies_[k & 0xFFFFFFFFu].inTrigger = false;
     std::sort(insideNext_.begin(), insideNext_.end());
     insideTriggers_.swap(insideNext_);
 }
@@ -459,8 +495,45 @@ void World::endOfStep(double dt) {
     finishContacts();
 }
 
+void World::invalidateSafeSpheres() {
+    for (Body& b : bodies_) {
+        b.safeRadius = -1.0;
+        b.triggerSafeRadius = -1.0;
+    }
+}
+
+void World::refreshStaticLists() {
+    if (!staticsDirty_ && matrix_ == cachedMatrix_) return;
+    solidStatics_.clear();
+    triggerStatics_.clear();
+    for (std::uint32_t s = 0; s < statics_.size(); ++s) {
+        if (!statics_[s].alive) continue;
+        (statics_[s].d.isTrigger ? triggerStatics_ : solidStatics_).push_back(s);
+    }
+    cachedMatrix_ = matrix_;
+    staticsDirty_ = false;
+    invalidateSafeSpheres();
+}
+
+// Can the body reach a solid static within its travel of this window? Answered from its safe sphere
+// when it is still inside it, else by measuring the distance to every static again.
+bool World::staticsWithinReach(Body& b) {
+    if (b.safeRadius >= 0.0 && length(b.p - b.safeCentre) + b.travel < b.safeRadius) return false;
+    double m = std::numeric_limits<double>::infinity();
+    for (std::uint32_t s : solidStatics_) {
+        const Static& S = statics_[s];
+        if (!matrix_.collides(b.layer, S.d.layer)) continue;
+        Vec3 n;
+        m = std::min(m, shapeDistance(S.d.shape, b.p, n) - b.r);
+    }
+    b.safeCentre = b.p;
+    b.safeRadius = m;
+    return b.travel >= m;
+}
+
 void World::step(double dt) {
     assert(dt > 0.0 && "physics: the step must be positive");
+    refreshStaticLists();
     contactEvents_.clear();
     triggerEvents_.clear();
     overlapPairs_.clear();
@@ -484,7 +557,6 @@ void World::step(double dt) {
     double t = 0.0;
     int events = 0;
     const int maxEvents = settings_.maxEventsPerStep;
-    const auto nStatics = static_cast<std::uint32_t>(statics_.size());
     const auto nBodies = static_cast<std::uint32_t>(bodies_.size());
     isAwake_.assign(nBodies, 0);
     std::vector<char>& isAwake = isAwake_;
@@ -502,24 +574,31 @@ void World::step(double dt) {
         int kind = 0;  // 0 none, 1 body-body, 2 body-static
         std::uint32_t hitA = 0, hitB = 0;
         if (events < maxEvents) {
+            near_.clear();
+            for (std::uint32_t j = 0; j < nBodies; ++j) {
+                Body& B = bodies_[j];
+                if (!B.alive) continue;
+                B.travel = isAwake[j] ? length(B.v) * window + 0.5 * length(B.a) * window * window : 0.0;
+                near_.push_back({B.p.x, B.p.y, B.p.z, B.r + B.travel, j, B.layer, isAwake[j] != 0});
+            }
             for (std::uint32_t i : awake_) {
-                const Body& A = bodies_[i];
-                const double travelA = length(A.v) * window + 0.5 * length(A.a) * window * window;
-                for (std::uint32_t j = 0; j < nBodies; ++j) {
-                    if (j == i) continue;
+                Body& A = bodies_[i];
+                const double ax = A.p.x, ay = A.p.y, az = A.p.z, ar = A.r + A.travel;
+                for (const Near& nb : near_) {
+                    if (nb.index == i || (nb.awake && nb.index < i)) continue;
+                    const double dx = ax - nb.x, dy = ay - nb.y, dz = az - nb.z;
+                    const double reach = ar + nb.reach;
+                    if (dx * dx + dy * dy + dz * dz > reach * reach || !matrix_.collides(A.layer, nb.layer))
+                        continue;
+                    const std::uint32_t j = nb.index;
                     const Body& B = bodies_[j];
-                    if (!B.alive || (isAwake[j] && j < i) || !matrix_.collides(A.layer, B.layer)) continue;
-                    const double travelB =
-                        isAwake[j] ? length(B.v) * window + 0.5 * length(B.a) * window * window : 0.0;
-                    const Vec3 d0 = A.p - B.p;
-                    const double reach = A.r + B.r + travelA + travelB;
-                    if (lengthSq(d0) > reach * reach) continue;
                     double th;
                     bool inside;
-                    const Vec3 aB = isAwake[j] ? B.a : Vec3{};
-                    const Vec3 vB = isAwake[j] ? B.v : Vec3{};
+                    const Vec3 aB = nb.awake ? B.a : Vec3{};
+                    const Vec3 vB = nb.awake ? B.v : Vec3{};
                     const double rest = A.clothState == kFree || !onCloth(B) ? kRestingSpeed : 0.0;
-                    const bool hit = sweepSpheres(d0, A.v - vB, A.a - aB, A.r + B.r, best, th, inside, rest);
+                    const bool hit =
+                        sweepSpheres(A.p - B.p, A.v - vB, A.a - aB, A.r + B.r, best, th, inside, rest);
                     if (inside) overlapPairs_.push_back(bodyPairKey(i, j));
                     if (hit && (th < best || kind == 0)) {
                         best = th;
@@ -528,10 +607,11 @@ void World::step(double dt) {
                         hitB = j;
                     }
                 }
-                for (std::uint32_t s = 0; s < nStatics; ++s) {
+                if (!staticsWithinReach(A)) continue;
+                const double e = A.r + A.travel;
+                for (std::uint32_t s : solidStatics_) {
                     const Static& S = statics_[s];
-                    if (!S.alive || S.d.isTrigger || !matrix_.collides(A.layer, S.d.layer)) continue;
-                    const double e = A.r + travelA;
+                    if (!matrix_.collides(A.layer, S.d.layer)) continue;
                     const Aabb& bb = S.bounds;
                     if (A.p.x + e < bb.min.x || A.p.x - e > bb.max.x || A.p.y + e < bb.min.y ||
                         A.p.y - e > bb.max.y || A.p.z + e < bb.min.z || A.p.z - e > bb.max.z)

@@ -57,7 +57,7 @@ TEST(StandardTable, GoldenSeededBreakHashAndSleepStep) {
     // physics library is compiled without floating-point contraction).
     const t::BreakSetup b = t::seededBreak(1);
     const ShotResult r = simulateShot(rackWithCue(b), {b.impulse, b.impulsePoint});
-    EXPECT_EQ(r.stateHash, 0x1bc86db85421abffull);
+    EXPECT_EQ(r.stateHash, 0xa1739b0116f476bfull);
     EXPECT_EQ(r.steps, 1587u);
     const ShotResult again = simulateShot(rackWithCue(b), {b.impulse, b.impulsePoint});
     EXPECT_EQ(again.stateHash, r.stateHash);
