@@ -1,6 +1,7 @@
 // brimvale-sim as a user runs it: JSON in on stdin or a file, JSON out, exit status 2 on bad input.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <fstream>
@@ -16,8 +17,12 @@ struct SimRun {
 };
 
 SimRun runSim(const std::string& input, const std::string& args = "") {
-    const std::string dir = ::testing::TempDir();
-    const std::string in = dir + "/sim_in.json", err = dir + "/sim_err.txt";
+    // CTest runs the tests of this file in parallel: every run gets files of its own.
+    static int counter = 0;
+    const std::string base = ::testing::TempDir() + "/sim_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                             std::to_string(getpid()) + "_" + std::to_string(counter++);
+    const std::string in = base + "_in.json", err = base + "_err.txt";
     std::ofstream(in) << input;
     const std::string cmd = std::string(BRIMVALE_SIM_PATH) + " " + args + " < " + in + " 2> " + err;
     SimRun r;
@@ -110,11 +115,11 @@ TEST(Sim, BadInputNamesTheFieldAndExitsWithTwo) {
 }
 
 TEST(Sim, ReadsAFileArgument) {
-    const std::string path = ::testing::TempDir() + "/sim_file.json";
+    const std::string path = ::testing::TempDir() + "/sim_file_" + std::to_string(getpid()) + ".json";
     std::ofstream(path) << R"({"balls":[{"number":0,"position":[0,0]}],"shot":{"speed":5,"direction":90}})";
     const SimRun r = runSim("", path);
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(r.out)));
+    EXPECT_FALSE(nlohmann::json::parse(r.out, nullptr, false).is_discarded());
     const SimRun missing = runSim("", path + ".absent");
     EXPECT_EQ(missing.status, 2);
 }
