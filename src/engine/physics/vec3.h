@@ -108,9 +108,13 @@ inline Quat integrate(const Quat& q, const Vec3& w, double dt) {
     if (h2 == 0.0) return q;
     Quat r;
     if (h2 < 0.25) {
-        const double c = 1.0 - h2 / 2.0 * (1.0 - h2 / 12.0 * (1.0 - h2 / 30.0 * (1.0 - h2 / 56.0)));
+        const double c =
+            1.0 -
+            h2 * 0.5 * (1.0 - h2 * (1.0 / 12.0) * (1.0 - h2 * (1.0 / 30.0) * (1.0 - h2 * (1.0 / 56.0))));
         const double sOverSpeed =
-            0.5 * dt * (1.0 - h2 / 6.0 * (1.0 - h2 / 20.0 * (1.0 - h2 / 42.0 * (1.0 - h2 / 72.0))));
+            0.5 * dt *
+            (1.0 - h2 * (1.0 / 6.0) *
+                       (1.0 - h2 * (1.0 / 20.0) * (1.0 - h2 * (1.0 / 42.0) * (1.0 - h2 * (1.0 / 72.0)))));
         const Vec3 a = w * sOverSpeed;
         r = Quat{c, a.x, a.y, a.z} * q;
         const double n2 = r.w * r.w + r.x * r.x + r.y * r.y + r.z * r.z;

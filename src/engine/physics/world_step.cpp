@@ -362,6 +362,18 @@ void World::separateOverlaps() {
             }
             separatePair(A, bodies_[o]);
         }
+    // A push may have moved a body into a sleeping one that no sweep of this step looked at: wake the
+    // sleeper so that the next step separates them too.
+    auto wakeSleepersUnder = [this](const Body& moved) {
+        for (Body& other : bodies_) {
+            if (!other.alive || !other.sleeping || &other == &moved) continue;
+            if (length(other.p - moved.p) < other.r + moved.r - 1e-9) wake(other);
+        }
+    };
+    for (std::uint64_t k : overlapPairs_) {
+        wakeSleepersUnder(bodies_[(k >> 32) & 0x7FFFFFFFu]);
+        if ((k & kStaticBit) == 0) wakeSleepersUnder(bodies_[k & 0xFFFFFFFFu]);
+    }
 }
 
 void World::separatePair(Body& first, Body& second) {
@@ -523,6 +535,14 @@ bool World::staticsWithinReach(Body& b) {
     for (std::uint32_t s : solidStatics_) {
         const Static& S = statics_[s];
         if (!matrix_.collides(b.layer, S.d.layer)) continue;
+        // The distance to the bounds is a lower bound of the distance to the shape: a cheap skip.
+        double box2 = 0.0;
+        for (int ax = 0; ax < 3; ++ax) {
+            const double out = std::max({S.bounds.min[ax] - b.p[ax], b.p[ax] - S.bounds.max[ax], 0.0});
+            box2 += out * out;
+        }
+        const double reach = m + b.r;
+        if (box2 >= reach * reach) continue;
         Vec3 n;
         m = std::min(m, shapeDistance(S.d.shape, b.p, n) - b.r);
     }
