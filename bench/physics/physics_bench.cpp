@@ -76,6 +76,7 @@ void BM_BulletBreakToRest(benchmark::State& state) {
         state.ResumeTiming();
         const double c0 = cpuSeconds();
         int steps = 0;
+        // Bullet's balls may never all deactivate: capped at two minutes of simulated time.
         while (!w->allAsleep() && steps < kMaxSteps) {
             w->step(t::kFixedStep);
             ++steps;
@@ -94,13 +95,17 @@ BENCHMARK(BM_BulletBreakToRest)->Unit(benchmark::kMillisecond);
 
 int randomBreaks(int count) {
     int unsound = 0;
-    long long pots = 0;
+    long long pots = 0, steps = 0;
+    double cpu = 0.0;
     for (int i = 0; i < count; ++i) {
         const auto seed = static_cast<std::uint64_t>(100000 + i);
         const t::BreakSetup b = t::seededBreak(seed);
         std::vector<brimvale::physics::BallState> balls;
         for (int n = 0; n < 16; ++n) balls.push_back({n, b.positions[static_cast<std::size_t>(n)], {}, {}});
+        const double c0 = cpuSeconds();
         const auto r = brimvale::physics::simulateShot(balls, {b.impulse, b.impulsePoint});
+        cpu += cpuSeconds() - c0;
+        steps += static_cast<long long>(r.steps);
         pots += static_cast<long long>(r.pots.size());
         std::vector<brimvale::physics::Vec3> on;
         for (const auto& f : r.balls) {
@@ -126,6 +131,9 @@ int randomBreaks(int count) {
     std::printf(
         "random full-power breaks: %d, balls outside the table or overlapping: %d, pots per break %.2f\n",
         count, unsound, static_cast<double>(pots) / count);
+    std::printf(
+        "  ours, mean per random break (table set-up included): %.3f ms CPU, %.0f steps, %.3f us/step\n",
+        cpu / count * 1e3, static_cast<double>(steps) / count, cpu / static_cast<double>(steps) * 1e6);
     return unsound;
 }
 
