@@ -242,7 +242,9 @@ void ScenePhysics::writeBack(Scene& scene) {
     for (auto& [id, e] : entries_) {
         if (e.scene != &scene || !e.dynamic) continue;
         Collider* c = e.collider.get();
-        if (!c || !w.isValid(e.bodyHandle) || w.isSleeping(e.bodyHandle)) continue;
+        // Sleeping bodies too: one that fell asleep at the end of this step still moved in it (a ball on
+        // the cloth stops inside a step and sleeps at once).
+        if (!c || !w.isValid(e.bodyHandle)) continue;
         Transform& t = c->gameObject().transform();
         t.setPosition(fromPhysics(w.position(e.bodyHandle)) - (t.rotation() * c->center));
         t.setRotation(fromPhysics(w.rotation(e.bodyHandle)));
