@@ -1,5 +1,7 @@
 #include "engine/scene_physics/scene_physics.h"
 
+#include "engine/core/engine.h"
+
 #include <cassert>
 
 #include "engine/core/component.h"
@@ -57,6 +59,8 @@ ScenePhysics::~ScenePhysics() {
     for (auto& [id, e] : entries_)
         if (Rigidbody* rb = e.body.get()) rb->world_ = nullptr;
     gCurrent = nullptr;
+    // An engine that outlives its runner must not call it on shutdown (scene unload).
+    if (Engine::exists() && Engine::get().physics() == this) Engine::get().setPhysics(nullptr);
 }
 
 ScenePhysics* ScenePhysics::current() {
