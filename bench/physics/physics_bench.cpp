@@ -155,8 +155,10 @@ int main(int argc, char** argv) {
     std::printf("\nseeded break (seed %llu) to rest at 240 Hz:\n", static_cast<unsigned long long>(kSeed));
     std::printf("  ours:   %8.3f us/step  %8.3f ms CPU per break  (%lld steps)\n", gOurs.perStepUs(),
                 gOurs.perBreakMs(), gOurs.breaks ? gOurs.steps / gOurs.breaks : 0);
-    std::printf("  bullet: %8.3f us/step  %8.3f ms CPU per break  (%lld steps)\n", gBullet.perStepUs(),
-                gBullet.perBreakMs(), gBullet.breaks ? gBullet.steps / gBullet.breaks : 0);
+    const long long bulletSteps = gBullet.breaks ? gBullet.steps / gBullet.breaks : 0;
+    std::printf("  bullet: %8.3f us/step  %8.3f ms CPU per break  (%lld steps%s)\n", gBullet.perStepUs(),
+                gBullet.perBreakMs(), bulletSteps,
+                bulletSteps >= kMaxSteps ? ", stopped at 120 s: its balls never all slept" : "");
     if (gOurs.perStepUs() > 0)
         std::printf("  ratio (bullet / ours): %.1fx per step, %.1fx per break\n",
                     gBullet.perStepUs() / gOurs.perStepUs(), gBullet.perBreakMs() / gOurs.perBreakMs());
