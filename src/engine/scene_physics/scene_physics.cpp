@@ -57,7 +57,6 @@ ScenePhysics::ScenePhysics() {
 }
 
 ScenePhysics::~ScenePhysics() {
-    if (Engine::exists() && Engine::get().physics() == this) Engine::get().setPhysics(nullptr);
     for (auto& [id, e] : entries_)
         if (Rigidbody* rb = e.body.get()) rb->world_ = nullptr;
     gCurrent = nullptr;
