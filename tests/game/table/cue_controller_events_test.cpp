@@ -78,14 +78,20 @@ TEST_F(EventsTest, OnlineBreakerSendsTheRackTheShotAndASnapshotEverySixteenSteps
     EXPECT_EQ(std::get<std::vector<Vec3>>(link.sent[0].second).size(), 15u);
     strike(50);
     ASSERT_EQ(link.count(0), 1u);
-    for (auto& [c, p] : link.sent)
-        if (c == 0) EXPECT_EQ(std::get<std::vector<Vec3>>(p).size(), 2u);
+    for (auto& [c, p] : link.sent) {
+        if (c == 0) {
+            EXPECT_EQ(std::get<std::vector<Vec3>>(p).size(), 2u);
+        }
+    }
     const auto before = engine->time().fixedStepCount;
     seconds(2.0f);
     const auto steps = engine->time().fixedStepCount - before;
     EXPECT_NEAR(static_cast<double>(link.count(5)), static_cast<double>(steps) / 16.0, 1.5);
-    for (auto& [c, p] : link.sent)
-        if (c == 5) EXPECT_EQ(std::get<std::vector<Vec3>>(p).size(), 48u);
+    for (auto& [c, p] : link.sent) {
+        if (c == 5) {
+            EXPECT_EQ(std::get<std::vector<Vec3>>(p).size(), 48u);
+        }
+    }
     EXPECT_EQ(link.count(10), 0u);
 }
 
