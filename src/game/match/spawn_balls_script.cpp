@@ -1,4 +1,5 @@
 #include "game/match/spawn_balls_script.h"
+#include "engine/scene_physics/rigidbody.h"
 
 #include <string>
 
@@ -37,6 +38,7 @@ void SpawnBallsScript::start() {
     balls[0] = &cueBall;
     renderers[0] = cueBall.getComponent<engine::BallRenderer>();
     enabledScripts[0] = cueBall.getComponent<LockZPosition>();
+    rigidbodies[0] = cueBall.getComponent<engine::Rigidbody>();
     gm.whiteBall = &cueBall;
     BallPhysics::setMaxAngularVelocity(cueBall, TableGeometry::maxAngularVelocity);
 
@@ -57,6 +59,7 @@ void SpawnBallsScript::start() {
         balls[n] = &copy;
         renderers[n] = r;
         enabledScripts[n] = copy.getComponent<LockZPosition>();
+        rigidbodies[n] = copy.getComponent<engine::Rigidbody>();
         BallPhysics::setMaxAngularVelocity(copy, TableGeometry::maxAngularVelocity);
         if (racks) {
             const Vec3 p = Rack::position(apex, R, copy.transform().localScale().x, s0, slots[n - 1]);

@@ -177,7 +177,7 @@ bool ScenarioRunner::placeCueBall(const ScenarioAction& a) {
     Vec3 to{a.x, a.y, from.z};
     if (a.behindBall != 0) {
         engine::GameObject* ball = find("Ball" + std::to_string(a.behindBall));
-        engine::GameObject* pocket = find("Pocket" + std::to_string(a.pocket));
+        engine::GameObject* pocket = find("PocketMouth" + std::to_string(a.pocket));
         if (ball == nullptr || !ball->activeInHierarchy() || pocket == nullptr)
             return fail(a, "ball " + std::to_string(a.behindBall) + " is not on the table");
         const Vec3 b = ball->transform().position();

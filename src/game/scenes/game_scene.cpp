@@ -72,12 +72,6 @@ engine::AnimationClip alphaClip(const std::string& name, float from, float to, f
     return c;
 }
 
-engine::AnimationClip slideClip(const std::string& name, Vec3 from, Vec3 to, float length) {
-    engine::AnimationClip c(name);
-    c.track("", engine::AnimProperty::Position).key(0, from).key(length, to);
-    return c;
-}
-
 // The components every ball carries; the cue ball adds CueController on top.
 void ballComponents(GameObject& b, int number, engine::Scene& s, GameObject& shadowTemplate) {
     b.setLayer(8);
@@ -197,8 +191,14 @@ void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
     GameObject& power = make(s, "ShotPower", {0, 0, -2.0f});
     {
         auto& a = power.addComponent<engine::Animator>();
-        a.addClip(slideClip("MakeVisible", {-1.5f, 0, -2.0f}, {0, 0, -2.0f}, 0.3f));
-        a.addClip(slideClip("ShotPowerAnimation", {0, 0, -2.0f}, {-1.5f, 0, -2.0f}, 0.3f));
+        // Faded rather than slid: the knob's touch box stays where the knob is drawn.
+        engine::AnimationClip in("MakeVisible"), out("ShotPowerAnimation");
+        for (const char* part : {"ShotPowerTrack", "ShotPowerInd", "ShotColorIndicator"}) {
+            in.track(part, engine::AnimProperty::Alpha).key(0, 0.0f).key(0.3f, 1.0f);
+            out.track(part, engine::AnimProperty::Alpha).key(0, 1.0f).key(0.3f, 0.0f);
+        }
+        a.addClip(std::move(in));
+        a.addClip(std::move(out));
     }
     GameObject& track =
         make(s, "ShotPowerTrack",

@@ -1,4 +1,5 @@
 #include "game/table/cue_controller.h"
+#include "engine/scene_physics/rigidbody.h"
 
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
@@ -112,6 +113,7 @@ void CueController::start() {
         if (lineRenderer3) lineRenderer3->gameObject().setActive(false);
     }
 
+    myRigidbody = gameObject().getComponent<engine::Rigidbody>();
     radius = BallPhysics::radius(gameObject());
     if (cue) {
         Vec3 p = transform().position();

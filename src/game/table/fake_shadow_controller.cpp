@@ -1,4 +1,5 @@
 #include "game/table/fake_shadow_controller.h"
+#include "engine/scene_physics/rigidbody.h"
 
 #include "engine/core/scene.h"
 #include "game/table/lock_z_position.h"
@@ -12,6 +13,7 @@ void FakeShadowController::start() {
         initZPos = shadow->transform().position().z;
     }
     table = scene().find("Table");
+    rigid = gameObject().getComponent<engine::Rigidbody>();
     script = gameObject().getComponent<LockZPosition>();
 }
 

@@ -1,4 +1,5 @@
 #include "game/table/lock_z_position.h"
+#include "engine/scene_physics/rigidbody.h"
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +20,7 @@ namespace game {
 using engine::Vec3;
 
 void LockZPosition::start() {
+    rigid = gameObject().getComponent<engine::Rigidbody>();
     audioSources.clear();
     for (auto* a : gameObject().getComponents<engine::AudioSource>()) audioSources.emplace_back(a);
     if (auto* r = gameObject().getComponent<engine::BallRenderer>()) r->sortingLayerName = "tableLayer";
