@@ -34,10 +34,9 @@ ScenarioRunner::ScenarioRunner(Scenario scenario) : scenario_(std::move(scenario
 
 ScenarioRunner::~ScenarioRunner() {
     if (listener_ != 0) MatchLog::removeListener(listener_);
-    if (engine_ && ui_) engine_->removePointerRouter(ui_.get());
-    // The scene goes first: its unload still tells the physics.
-    engine_.reset();
+    // The UI router leaves the engine itself; then the scene, whose unload still tells the physics.
     ui_.reset();
+    engine_.reset();
     physics_.reset();
 }
 
