@@ -12,6 +12,7 @@
 #include "engine/render/line_renderer.h"
 #include "engine/render/sorting_layers.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
@@ -19,6 +20,7 @@
 #include "game/match/game_controller_script.h"
 #include "game/match/poted_balls_gui_controller.h"
 #include "game/match/spawn_balls_script.h"
+#include "game/match/winner_controller_script.h"
 #include "game/match/you_win_message_change_sprite.h"
 #include "game/scenes/table_assets.h"
 #include "game/table/ball_physics.h"
@@ -356,6 +358,42 @@ void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
     text(bubbleText, "", 24);
     GameObject& chatButton = ui("ChatButton", canvas, {1, 0}, {-60, 50}, {80, 60});
     chatButton.addComponent<engine::Image>();
+    auto& chatTap = chatButton.addComponent<engine::Button>();
+
+    // Quick chat: the phrase dialog, its list, the button template and the two speech bubbles.
+    GameObject& chatDialog = ui("ChatMessages", canvas, {1, 0}, {-260, 260}, {360, 420});
+    chatDialog.addComponent<engine::Image>().color = {0, 0, 0, 0};
+    {
+        auto& a = chatDialog.addComponent<engine::Animator>();
+        a.addClip(alphaClip("showMessagesDialog", 0.0f, 0.85f, 0.2f));
+        a.addClip(alphaClip("hideMessageDialog", 0.85f, 0.0f, 0.2f));
+    }
+    GameObject& chatList = ui("ChatMessagesList", chatDialog, {0.5f, 0.5f}, {0, 0}, {340, 400});
+    GameObject& phraseTemplate = ui("ChatMessageButtonTemplate", chatList, {0.5f, 1}, {0, -20}, {320, 36});
+    phraseTemplate.addComponent<engine::Image>();
+    phraseTemplate.addComponent<engine::Button>();
+    text(ui("Text", phraseTemplate, {0.5f, 0.5f}, {0, 0}, {300, 32}), "", 20);
+    phraseTemplate.setActive(false);
+    auto bubbleOf = [&](const std::string& name, Vec2 anchor, Vec2 pos) -> GameObject& {
+        GameObject& b = ui(name, canvas, anchor, pos, {260, 56});
+        b.addComponent<engine::Image>();
+        text(ui("Text", b, {0.5f, 0.5f}, {0, 0}, {240, 48}), "", 20);
+        b.setActive(false);
+        return b;
+    };
+    GameObject& myBubble = bubbleOf("MyMessageBubble", {0, 1}, {200, -110});
+    GameObject& oppoBubble = bubbleOf("OppoMessageBubble", {1, 1}, {-200, -110});
+    GameObject& chatPanel = s.createObject("ChatPanel", &canvas);
+    auto& chat = chatPanel.addComponent<WinnerControllerScript>();
+    chat.isGameScene = true;
+    chat.ChatMessagesObject = &chatDialog;
+    chat.ChatMessagesList = &chatList;
+    chat.ChatMessageButtonTemplate = &phraseTemplate;
+    chat.myMessageBubble = &myBubble;
+    chat.oppoMessageBubble = &oppoBubble;
+    chatTap.addListener([ref = engine::Ref<WinnerControllerScript>(&chat)] {
+        if (ref) ref->sendMessageButton();
+    });
 
     // The components that tie it together.
     GameObject& hud = make(s, "GameController", {});

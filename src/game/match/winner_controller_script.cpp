@@ -1,0 +1,170 @@
+#include "game/match/winner_controller_script.h"
+
+#include "engine/animation/animator.h"
+#include "engine/audio/audio_source.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/text.h"
+#include "game/core/game_manager.h"
+#include "game/core/number_text.h"
+#include "game/core/static_strings.h"
+#include "game/match/match_log.h"
+
+namespace game {
+
+namespace {
+engine::Text* firstChildText(engine::GameObject& o) {
+    for (auto* c : o.children())
+        if (auto* t = c->getComponent<engine::Text>()) return t;
+    return o.getComponent<engine::Text>();
+}
+}  // namespace
+
+void WinnerControllerScript::awake() {
+    handler_ = MatchRoom::addHandler(
+        [this](std::uint8_t code, const MatchPayload& p, int sender) { OnEvent(code, p, sender); });
+}
+
+void WinnerControllerScript::onDestroy() {
+    removeOnEventCall();
+}
+
+void WinnerControllerScript::removeOnEventCall() {
+    if (handler_ != 0) MatchRoom::removeHandler(handler_);
+    handler_ = 0;
+}
+
+void WinnerControllerScript::start() {
+    GameManager& gm = GameManager::Instance();
+    audioSources.clear();
+    for (auto* a : gameObject().getComponents<engine::AudioSource>()) audioSources.emplace_back(a);
+    if (gm.playerDisconnected) {
+        gm.playerDisconnected = false;
+        if (!isGameScene && rematchButton) rematchButton->setActive(false);
+    }
+    if (!isGameScene) {
+        MatchRoom::setBackgroundTimeout(0.0f);
+        if (gm.coinsCount < gm.payoutCoins && rematchButton) rematchButton->setActive(false);
+        if (reardShareText)
+            if (auto* t = reardShareText->getComponent<engine::Text>())
+                t->text = "+" + std::to_string(StaticStrings::rewardCoinsForShareViaFacebook);
+        rematchRequest = false;
+        sentRematch = false;
+        const engine::Ref<engine::GameObject>& winner = gm.iWon ? myObject : opponentObject;
+        if (winner)
+            if (auto* a = winner->getComponent<engine::Animator>()) a->play("WinnerOpponentAnimation");
+        const std::size_t sound = gm.iWon ? 0 : 1;
+        if (sound < audioSources.size() && audioSources[sound]) audioSources[sound]->play();
+        if (myName) myName->text = gm.nameMy;
+        if (oppoText) oppoText->text = gm.nameOpponent;
+        if (prizeText)
+            if (auto* t = prizeText->getComponent<engine::Text>())
+                t->text = formatPrize(static_cast<long long>(gm.payoutCoins) * 2);
+    }
+    for (const auto& phrase : StaticStrings::chatMessages) addButton(phrase);
+    for (std::size_t i = 0; i < StaticStrings::chatMessagesExtended.size(); ++i)
+        if (gm.ownedChats.find("'" + std::to_string(i) + "'") != std::string::npos)
+            for (const auto& phrase : StaticStrings::chatMessagesExtended[i]) addButton(phrase);
+}
+
+void WinnerControllerScript::addButton(const std::string& phrase) {
+    phrases_.push_back(phrase);
+    if (!ChatMessageButtonTemplate) return;
+    engine::GameObject& b = scene().instantiate(*ChatMessageButtonTemplate, ChatMessagesList.get());
+    b.setActive(true);
+    b.transform().setLocalScale({1, 1, 1});
+    if (auto* t = firstChildText(b)) t->text = phrase;
+    if (auto* button = b.getComponent<engine::Button>()) {
+        button->removeAllListeners();
+        button->addListener([this, phrase] { SendMessageEvent(phrase); });
+    }
+}
+
+void WinnerControllerScript::playDialog(const char* clip) {
+    if (!ChatMessagesObject) return;
+    if (auto* a = ChatMessagesObject->getComponent<engine::Animator>()) a->play(clip);
+}
+
+void WinnerControllerScript::sendMessageButton() {
+    playDialog("showMessagesDialog");
+    messageDialogVisible = true;
+}
+
+void WinnerControllerScript::showBubble(const engine::Ref<engine::GameObject>& bubble,
+                                        const std::string& text) {
+    if (!bubble) return;
+    bubble->setActive(true);
+    if (auto* t = firstChildText(*bubble)) t->text = text;
+}
+
+void WinnerControllerScript::SendMessageEvent(const std::string& text) {
+    if (!GameManager::Instance().offlineMode) MatchRoom::raise(193, text);
+    playDialog("hideMessageDialog");
+    messageDialogVisible = false;
+    MatchLog::emit("chat", "me " + MatchLog::quoted(text));
+    if (isGameScene) {
+        showBubble(myMessageBubble, text);
+        cancelInvoke("hideMyMessageBubble");
+        invoke("hideMyMessageBubble", 6.0f, [this] { hideMyMessageBubble(); });
+    }
+}
+
+void WinnerControllerScript::sendRematchRequest() {
+    GameManager& gm = GameManager::Instance();
+    if (!rematchRequest) {
+        sentRematch = true;
+        if (!gm.offlineMode) MatchRoom::raise(195, std::int32_t{1});
+        showBubble(myMessageBubble, StaticStrings::IWantPlayAgain);
+        if (rematchButton) rematchButton->setActive(false);
+        return;
+    }
+    if (!gm.offlineMode) MatchRoom::raise(195, std::int32_t{1});
+    if (rematchButton) rematchButton->setActive(false);
+    gm.resetAllData();
+    engine::Engine::get().scenes().load("GameScene");
+    removeOnEventCall();
+}
+
+void WinnerControllerScript::hideMyMessageBubble() {
+    if (myMessageBubble) myMessageBubble->setActive(false);
+}
+
+void WinnerControllerScript::hideOppoMessageBubble() {
+    if (oppoMessageBubble) oppoMessageBubble->setActive(false);
+}
+
+void WinnerControllerScript::OnEvent(std::uint8_t code, const MatchPayload& content, int) {
+    GameManager& gm = GameManager::Instance();
+    switch (code) {
+        case 193: {
+            const auto* text = std::get_if<std::string>(&content);
+            if (text == nullptr) return;
+            showBubble(oppoMessageBubble, *text);
+            MatchLog::emit("chat", "opponent " + MatchLog::quoted(*text));
+            if (isGameScene) {
+                cancelInvoke("hideOppoMessageBubble");
+                invoke("hideOppoMessageBubble", 6.0f, [this] { hideOppoMessageBubble(); });
+            }
+            return;
+        }
+        case 194:
+            if (rematchButton) rematchButton->setActive(false);
+            showBubble(oppoMessageBubble, StaticStrings::cantPlayRightNow);
+            return;
+        case 195:
+            if (sentRematch) {
+                gm.resetAllData();
+                engine::Engine::get().scenes().load("GameScene");
+                removeOnEventCall();
+                return;
+            }
+            rematchRequest = true;
+            if (gm.coinsCount >= gm.payoutCoins) showBubble(oppoMessageBubble, StaticStrings::IWantPlayAgain);
+            return;
+        default:
+            return;
+    }
+}
+
+}  // namespace game

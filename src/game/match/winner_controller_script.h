@@ -1,0 +1,71 @@
+// WinnerControllerScript: the quick-chat panel of the table (isGameScene) and, in "WinnerScene", the
+// winner screen's chat and rematch handshake. It lays out the phrase buttons (the basic phrases and
+// those of the owned packs), sends a tapped phrase to the other device (193) and shows it in the own
+// bubble, and shows the opponent's phrases, leave (194) and rematch request (195) in the opponent's
+// bubble. On the table each bubble hides again 6 s after its last phrase. Main thread only.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "game/match/match_room.h"
+
+namespace engine {
+class GameObject;
+class Image;
+class Text;
+class AudioSource;
+}  // namespace engine
+
+namespace game {
+
+class WinnerControllerScript : public engine::Component {
+public:
+    engine::Ref<engine::GameObject> myObject;
+    engine::Ref<engine::GameObject> opponentObject;
+    engine::Ref<engine::GameObject> shareButton;
+    bool isGameScene = false;
+    engine::Ref<engine::Image> myImage;
+    engine::Ref<engine::Image> oppoImage;
+    engine::Ref<engine::Text> myName;
+    engine::Ref<engine::Text> oppoText;
+    engine::Ref<engine::GameObject> myMessageBubble;
+    engine::Ref<engine::GameObject> oppoMessageBubble;
+    engine::Ref<engine::GameObject> rematchButton;
+    bool rematchRequest = false;
+    bool sentRematch = false;
+    engine::Ref<engine::GameObject> ChatMessagesList;
+    engine::Ref<engine::GameObject> ChatMessageButtonTemplate;
+    engine::Ref<engine::GameObject> ChatMessagesObject;
+    engine::Ref<engine::GameObject> prizeText;
+    std::vector<engine::Ref<engine::AudioSource>> audioSources;
+    engine::Ref<engine::GameObject> reardShareText;
+    bool messageDialogVisible = false;
+
+    void awake() override;
+    void start() override;
+    void onDestroy() override;
+
+    void sendMessageButton();
+    void SendMessageEvent(const std::string& text);
+    void sendRematchRequest();
+    void hideMyMessageBubble();
+    void hideOppoMessageBubble();
+    void removeOnEventCall();
+    void OnEvent(std::uint8_t eventcode, const MatchPayload& content, int senderid);
+
+    // The phrases of the buttons, in the order they were laid out.
+    const std::vector<std::string>& phrases() const { return phrases_; }
+
+private:
+    void addButton(const std::string& phrase);
+    void showBubble(const engine::Ref<engine::GameObject>& bubble, const std::string& text);
+    void playDialog(const char* clip);
+
+    MatchRoom::HandlerId handler_ = 0;
+    std::vector<std::string> phrases_;
+};
+
+}  // namespace game
