@@ -361,12 +361,17 @@ void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
     auto& chatTap = chatButton.addComponent<engine::Button>();
 
     // Quick chat: the phrase dialog, its list, the button template and the two speech bubbles.
-    GameObject& chatDialog = ui("ChatMessages", canvas, {1, 0}, {-260, 260}, {360, 420});
-    chatDialog.addComponent<engine::Image>().color = {0, 0, 0, 0};
+    // The phrase dialog waits off the screen's right edge, so that it catches no touch until shown.
+    const Vec2 dialogShown{-260, 260}, dialogHidden{400, 260};
+    GameObject& chatDialog = ui("ChatMessages", canvas, {1, 0}, dialogHidden, {360, 420});
+    chatDialog.addComponent<engine::Image>().color = {0, 0, 0, 0.85f};
     {
         auto& a = chatDialog.addComponent<engine::Animator>();
-        a.addClip(alphaClip("showMessagesDialog", 0.0f, 0.85f, 0.2f));
-        a.addClip(alphaClip("hideMessageDialog", 0.85f, 0.0f, 0.2f));
+        engine::AnimationClip show("showMessagesDialog"), hide("hideMessageDialog");
+        show.track("", engine::AnimProperty::AnchoredPosition).key(0, dialogHidden).key(0.2f, dialogShown);
+        hide.track("", engine::AnimProperty::AnchoredPosition).key(0, dialogShown).key(0.2f, dialogHidden);
+        a.addClip(std::move(show));
+        a.addClip(std::move(hide));
     }
     GameObject& chatList = ui("ChatMessagesList", chatDialog, {0.5f, 0.5f}, {0, 0}, {340, 400});
     GameObject& phraseTemplate = ui("ChatMessageButtonTemplate", chatList, {0.5f, 1}, {0, -20}, {320, 36});

@@ -171,10 +171,13 @@ TEST_F(EventsTest, APayloadOfTheWrongKindIsDroppedAndTheTableStaysAsItWas) {
 }
 
 TEST_F(EventsTest, DestroyedTableNoLongerReceivesEvents) {
+    const std::size_t before = MatchRoom::handlerCount();
     open(false);
-    const std::size_t handlers = MatchRoom::handlerCount();
+    EXPECT_GT(MatchRoom::handlerCount(), before);
     engine.reset();
-    EXPECT_EQ(MatchRoom::handlerCount(), handlers - 1);
+    EXPECT_EQ(MatchRoom::handlerCount(), before);
+    MatchRoom::deliver(18, std::int32_t{1}, 1);  // nobody left to receive it
+    EXPECT_FALSE(GameManager::Instance().ballsStriked);
 }
 
 }  // namespace
