@@ -25,6 +25,8 @@ struct Texture {
     bool smooth = true;
     // Repeat the picture beyond its edges (ball pictures wrap around the sphere); else clamp.
     bool repeat = false;
+    // Keep smaller copies for drawing far below the picture's size (balls, the table).
+    bool mipmaps = false;
 
     std::uint8_t* pixel(int x, int y) { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
     const std::uint8_t* pixel(int x, int y) const {
