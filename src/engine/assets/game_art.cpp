@@ -1,6 +1,7 @@
 #include "engine/assets/game_art.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -135,6 +136,23 @@ TexPtr drawFrame() {
                 if (inNose > -0.02f && inNose < 0.015f) p.blend(px, py, {1, 1, 1, 1}, 0.18f);
             }
         }
+    // The ball tray: a channel down the right-hand rail, from the top right pocket's rim to the bottom
+    // right pocket, where potted balls queue.
+    {
+        Vec2 top = toPx({ta::kTrayX, ta::kTrayTopY}), bottom = toPx({ta::kTrayX, ta::kTrayBottomY});
+        float hw = ta::kTrayWidth * 0.5f * ppu;
+        p.roundRectGradient(top.x - hw - 3, bottom.y, top.x + hw + 3, top.y, hw + 3, {0.50f, 0.50f, 0.54f, 1},
+                            {0.78f, 0.78f, 0.80f, 1});
+        p.shape(
+            top.x - hw, bottom.y + 2, top.x + hw, top.y - 2,
+            [&](float x, float y) {
+                return sdRoundRect(x, y, top.x - hw, bottom.y + 2, top.x + hw, top.y - 2, hw);
+            },
+            [&](float x, float) {
+                float t = std::fabs(x - top.x) / hw;
+                return shadeColor(Color{0.10f, 0.08f, 0.07f, 1}, 1.3f - 0.6f * t * t);
+            });
+    }
     // Pockets: leather rim on the rail, then the hole.
     for (int n = 1; n <= 6; ++n) {
         Vec2 c = toPx(ta::pocketCenter(n));
@@ -173,22 +191,35 @@ TexPtr drawFrame() {
     return tex;
 }
 
-TexPtr drawTray() {
+// A cue pointing +X with the tip at the right edge; style by index.
+// The cloth (sampled at the frame's resolution) with the frame drawn over it.
+TexPtr composeTable(const Texture& cloth, const Texture& frame) {
     namespace ta = table_art;
-    const float ppu = 80.0f;
-    int W = static_cast<int>(std::lround(ta::kTrayWidth * ppu));
-    int H = static_cast<int>(std::lround((ta::kTrayTopY - ta::kTrayBottomY) * ppu));
-    auto tex = newTex(W, H);
-    Painter p(*tex);
-    float r = W * 0.5f;
-    p.roundRectGradient(0, 0, static_cast<float>(W), static_cast<float>(H), r, {0.55f, 0.55f, 0.58f, 1},
-                        {0.75f, 0.75f, 0.78f, 1});
-    p.roundRect(4, 4, W - 4.0f, H - 4.0f, r - 4, {0.06f, 0.05f, 0.05f, 1});
-    p.roundRect(W * 0.5f - 3, 8, W * 0.5f + 3, H - 8.0f, 3, {0.16f, 0.14f, 0.13f, 1});
-    return tex;
+    auto out = newTex(frame.width, frame.height);
+    const float fx0 = ta::kCenterX - ta::kFrameWidth * 0.5f, fy0 = ta::kCenterY - ta::kFrameHeight * 0.5f;
+    const float cx0 = ta::kNoseMinX - ta::kCushionWidth, cy0 = ta::kNoseMinY - ta::kCushionWidth;
+    const float sx = ta::kFrameWidth / frame.width, sy = ta::kFrameHeight / frame.height;
+    for (int y = 0; y < frame.height; ++y)
+        for (int x = 0; x < frame.width; ++x) {
+            float wx = fx0 + (x + 0.5f) * sx, wy = fy0 + (y + 0.5f) * sy;
+            float u = (wx - cx0) / ta::kClothWidth, v = (wy - cy0) / ta::kClothHeight;
+            std::uint8_t* o = out->pixel(x, y);
+            if (u >= 0 && u <= 1 && v >= 0 && v <= 1) {
+                const std::uint8_t* c =
+                    cloth.pixel(std::min(cloth.width - 1, static_cast<int>(u * cloth.width)),
+                                std::min(cloth.height - 1, static_cast<int>(v * cloth.height)));
+                std::copy(c, c + 4, o);
+            }
+            const std::uint8_t* f = frame.pixel(x, y);
+            float a = f[3] / 255.0f, da = o[3] / 255.0f;
+            float oa = a + da * (1 - a);
+            for (int k = 0; k < 3; ++k)
+                o[k] = static_cast<std::uint8_t>(oa > 0 ? (f[k] * a + o[k] * da * (1 - a)) / oa + 0.5f : 0);
+            o[3] = static_cast<std::uint8_t>(oa * 255.0f + 0.5f);
+        }
+    return out;
 }
 
-// A cue pointing +X with the tip at the right edge; style by index.
 TexPtr drawCue(int index) {
     const int W = 1024, H = 28;
     auto tex = newTex(W, H);
@@ -512,6 +543,7 @@ std::string avatarSpriteName(int i) {
 
 void registerGameArt(SpriteRegistry& reg) {
     if (reg.has("table_frame")) return;
+    auto started = std::chrono::steady_clock::now();
     namespace ta = table_art;
     if (!Font::ui().isOpen()) {
         std::string error;
@@ -527,15 +559,15 @@ void registerGameArt(SpriteRegistry& reg) {
         if (n > 0) add(reg, ballIconName(n), drawBallIcon(n), 200.0f);
     }
     add(reg, "ball_shadow", drawBallShadow(), 100.0f);
-    for (int t = 0; t < kTableCloths; ++t) {
-        auto cloth = drawCloth(t);
-        add(reg, clothSpriteName(t), cloth, static_cast<float>(cloth->width) / ta::kClothWidth);
-    }
     auto frame = drawFrame();
-    frame->mipmaps = true;
     add(reg, "table_frame", frame, static_cast<float>(frame->width) / ta::kFrameWidth);
-    auto tray = drawTray();
-    add(reg, "table_tray", tray, static_cast<float>(tray->width) / ta::kTrayWidth);
+    // One opaque picture per table: its cloth under the frame, so the table is a single layer to draw.
+    for (int t = 0; t < kTableCloths; ++t)
+        reg.addLazy(clothSpriteName(t), [t, frame] {
+            auto tex = composeTable(*drawCloth(t), *frame);
+            return std::make_shared<const Sprite>(clothSpriteName(t), tex,
+                                                  static_cast<float>(tex->width) / table_art::kFrameWidth);
+        });
     // A cue is 7 world units long, its tip at the pivot.
     for (int i = 0; i < kCueStyles; ++i) {
         auto cue = drawCue(i);
@@ -566,6 +598,8 @@ void registerGameArt(SpriteRegistry& reg) {
     add(reg, "win_message", drawBanner("YOU WIN", {0.15f, 0.65f, 0.25f, 1}));
     add(reg, "lose_message", drawBanner("YOU LOSE", {0.75f, 0.15f, 0.12f, 1}));
     add(reg, "glow", drawGlow());
+    log().info("pictures drawn in {:.0f} ms",
+               std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }
 
 }  // namespace engine

@@ -3,7 +3,7 @@
 //   balls   "ball_<0..15>" sphere pictures (longitude along the width) for BallRenderer; "ball_icon_<1..15>"
 //           flat pictures for panels; "ball_shadow"
 //   table   "table_cloth_<0..9>" per table number, "table_frame" (rails, cushions' shade, pockets,
-//           diamonds), "table_tray"; see table_art.h for where they lie
+//           diamonds, the ball tray's channel); see table_art.h for where they lie
 //   cue     "cue_<0..9>" by cue index (pivot at the tip, pointing +X)
 //   UI      "white", "avatar_<0..11>", "avatar_none", "button_<green|blue|red|grey|yellow>", "panel",
 //           "coin", "pocket_button", "pocket_marker", "spin_ball", "spin_marker", "power_track",

@@ -25,8 +25,8 @@ constexpr float kPocketRadius = 0.30f;
 // The ball tray: a channel down the right-hand rail from the drop point.
 constexpr float kTrayX = 5.61f;
 constexpr float kTrayTopY = 1.62f;
-constexpr float kTrayBottomY = -3.86f;
-constexpr float kTrayWidth = 0.42f;
+constexpr float kTrayBottomY = -3.72f;
+constexpr float kTrayWidth = 0.38f;
 
 inline Vec2 center() {
     return {kCenterX, kCenterY};
