@@ -1,0 +1,242 @@
+#include "server/config/server_config.h"
+
+#include <toml++/toml.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <functional>
+#include <thread>
+
+extern char** environ;
+
+namespace brimvale::server {
+
+namespace {
+
+// One setting: its section and key, and how to apply a TOML node or an environment text to the config.
+struct Setting {
+    std::string section;
+    std::string key;
+    std::function<bool(ServerConfig&, const toml::node&)> fromToml;
+    std::function<bool(ServerConfig&, const std::string&)> fromText;
+};
+
+template <typename Int>
+bool parseInt(const std::string& text, Int& out) {
+    long long v = 0;
+    auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || p != text.data() + text.size()) return false;
+    if (v < static_cast<long long>(std::numeric_limits<Int>::min()) ||
+        v > static_cast<long long>(std::numeric_limits<Int>::max())) {
+        return false;
+    }
+    out = static_cast<Int>(v);
+    return true;
+}
+
+template <typename Int>
+Setting intSetting(std::string section, std::string key, Int ServerConfig::*field) {
+    return {section, key,
+            [field](ServerConfig& c, const toml::node& n) {
+                auto v = n.value<long long>();
+                if (!v) return false;
+                return parseInt(std::to_string(*v), c.*field);
+            },
+            [field](ServerConfig& c, const std::string& t) { return parseInt(t, c.*field); }};
+}
+
+Setting stringSetting(std::string section, std::string key, std::string ServerConfig::*field) {
+    return {section, key,
+            [field](ServerConfig& c, const toml::node& n) {
+                auto v = n.value<std::string>();
+                if (!v) return false;
+                c.*field = *v;
+                return true;
+            },
+            [field](ServerConfig& c, const std::string& t) {
+                c.*field = t;
+                return true;
+            }};
+}
+
+Setting pathSetting(std::string section, std::string key, std::filesystem::path ServerConfig::*field) {
+    return {section, key,
+            [field](ServerConfig& c, const toml::node& n) {
+                auto v = n.value<std::string>();
+                if (!v) return false;
+                c.*field = *v;
+                return true;
+            },
+            [field](ServerConfig& c, const std::string& t) {
+                c.*field = t;
+                return true;
+            }};
+}
+
+bool parseShowings(const std::string& text, std::vector<int>& out) {
+    out.clear();
+    std::size_t start = 0;
+    while (start <= text.size() && !text.empty()) {
+        auto end = text.find_first_of(",-", start);
+        std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        int v = 0;
+        if (!parseInt(part, v)) return false;
+        out.push_back(v);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return true;
+}
+
+std::vector<Setting> allSettings() {
+    std::vector<Setting> s;
+    s.push_back(stringSetting("server", "host", &ServerConfig::host));
+    s.push_back(intSetting("server", "port", &ServerConfig::port));
+    s.push_back(intSetting("server", "threads", &ServerConfig::threads));
+    s.push_back(intSetting("server", "workers", &ServerConfig::workers));
+    s.push_back(stringSetting("server", "log_level", &ServerConfig::logLevel));
+    s.push_back(intSetting("server", "max_body_bytes", &ServerConfig::maxBodyBytes));
+    s.push_back(pathSetting("storage", "data_dir", &ServerConfig::dataDir));
+    s.push_back(stringSetting("storage", "database_url", &ServerConfig::databaseUrl));
+    s.push_back(intSetting("storage", "pool_size", &ServerConfig::poolSize));
+    s.push_back(intSetting("sessions", "ttl_seconds", &ServerConfig::sessionTtlSeconds));
+    s.push_back(intSetting("limits", "max_keys_per_update", &ServerConfig::maxKeysPerUpdate));
+    s.push_back(intSetting("limits", "max_key_length", &ServerConfig::maxKeyLength));
+    s.push_back(intSetting("limits", "max_value_bytes", &ServerConfig::maxValueBytes));
+    s.push_back(intSetting("limits", "max_keys_per_player", &ServerConfig::maxKeysPerPlayer));
+    s.push_back(
+        intSetting("limits", "logins_per_minute_per_account", &ServerConfig::loginsPerMinutePerAccount));
+    s.push_back(
+        intSetting("limits", "logins_per_minute_per_address", &ServerConfig::loginsPerMinutePerAddress));
+    s.push_back(
+        intSetting("limits", "recovery_per_hour_per_account", &ServerConfig::recoveryPerHourPerAccount));
+    s.push_back(
+        intSetting("limits", "recovery_per_hour_per_address", &ServerConfig::recoveryPerHourPerAddress));
+    s.push_back(intSetting("passwords", "argon_memory_kib", &ServerConfig::argonMemoryKiB));
+    s.push_back(intSetting("passwords", "argon_iterations", &ServerConfig::argonIterations));
+    s.push_back(stringSetting("tokens", "secret", &ServerConfig::tokenSecret));
+    s.push_back(intSetting("tokens", "realtime_ttl_seconds", &ServerConfig::realtimeTokenTtlSeconds));
+    s.push_back(stringSetting("social", "graph_base_url", &ServerConfig::socialGraphBaseUrl));
+    s.push_back(stringSetting("social", "app_id", &ServerConfig::socialAppId));
+    s.push_back(stringSetting("social", "app_secret", &ServerConfig::socialAppSecret));
+    s.push_back(stringSetting("mail", "smtp_host", &ServerConfig::smtpHost));
+    s.push_back(intSetting("mail", "smtp_port", &ServerConfig::smtpPort));
+    s.push_back(stringSetting("mail", "from", &ServerConfig::mailFrom));
+    s.push_back(stringSetting("mail", "reset_url_base", &ServerConfig::resetUrlBase));
+    s.push_back(intSetting("mail", "reset_ttl_seconds", &ServerConfig::resetTtlSeconds));
+    s.push_back(stringSetting("ads", "store_id", &ServerConfig::adsStoreId));
+    s.push_back(pathSetting("ads", "picture_dir", &ServerConfig::adsPictureDir));
+    s.push_back({"ads", "showings",
+                 [](ServerConfig& c, const toml::node& n) {
+                     if (auto text = n.value<std::string>()) return parseShowings(*text, c.adsShowings);
+                     const toml::array* arr = n.as_array();
+                     if (!arr) return false;
+                     c.adsShowings.clear();
+                     for (const auto& item : *arr) {
+                         auto v = item.value<long long>();
+                         if (!v) return false;
+                         c.adsShowings.push_back(static_cast<int>(*v));
+                     }
+                     return true;
+                 },
+                 [](ServerConfig& c, const std::string& t) { return parseShowings(t, c.adsShowings); }});
+    return s;
+}
+
+std::string upper(std::string s) {
+    for (auto& ch : s) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+}  // namespace
+
+std::filesystem::path ServerConfig::sqlitePath() const {
+    if (databaseUrl.rfind("sqlite:", 0) == 0 && databaseUrl.size() > 7) return databaseUrl.substr(7);
+    return dataDir / "brimvale.sqlite3";
+}
+
+std::map<std::string, std::string> processEnvironment() {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; e && *e; ++e) {
+        std::string entry(*e);
+        auto eq = entry.find('=');
+        if (eq != std::string::npos && entry.rfind("BRIMVALE_", 0) == 0)
+            env[entry.substr(0, eq)] = entry.substr(eq + 1);
+    }
+    return env;
+}
+
+ConfigResult loadServerConfig(const std::filesystem::path& path, bool mustExist,
+                              const std::map<std::string, std::string>& env) {
+    ConfigResult result;
+    ServerConfig& config = result.config;
+    auto settings = allSettings();
+    std::filesystem::path baseDir = std::filesystem::current_path();
+
+    std::error_code ec;
+    if (!path.empty() && std::filesystem::exists(path, ec)) {
+        baseDir = std::filesystem::absolute(path).parent_path();
+        toml::table table;
+        try {
+            table = toml::parse_file(path.string());
+        } catch (const toml::parse_error& e) {
+            result.error = "cannot parse " + path.string() + ": " + std::string(e.description());
+            return result;
+        }
+        for (const auto& [sectionName, sectionNode] : table) {
+            const toml::table* section = sectionNode.as_table();
+            if (!section) {
+                result.error =
+                    "unknown top-level key in " + path.string() + ": " + std::string(sectionName.str());
+                return result;
+            }
+            for (const auto& [keyName, node] : *section) {
+                auto it = std::find_if(settings.begin(), settings.end(), [&](const Setting& s) {
+                    return s.section == sectionName.str() && s.key == keyName.str();
+                });
+                if (it == settings.end()) {
+                    result.error = "unknown setting [" + std::string(sectionName.str()) + "] " +
+                                   std::string(keyName.str());
+                    return result;
+                }
+                if (!it->fromToml(config, node)) {
+                    result.error = "bad value for [" + it->section + "] " + it->key;
+                    return result;
+                }
+            }
+        }
+    } else if (!path.empty() && mustExist) {
+        result.error = "config file not found: " + path.string();
+        return result;
+    }
+
+    for (const auto& s : settings) {
+        auto it = env.find("BRIMVALE_" + upper(s.section) + "_" + upper(s.key));
+        if (it == env.end()) continue;
+        if (!s.fromText(config, it->second)) {
+            result.error = "bad value in environment variable " + it->first;
+            return result;
+        }
+    }
+
+    if (config.dataDir.empty()) config.dataDir = baseDir / "brimvale-data";
+    if (config.dataDir.is_relative()) config.dataDir = baseDir / config.dataDir;
+    if (config.adsPictureDir.empty()) config.adsPictureDir = config.dataDir / "ads";
+    if (config.adsPictureDir.is_relative()) config.adsPictureDir = baseDir / config.adsPictureDir;
+    if (config.threads <= 0)
+        config.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    if (config.workers <= 0) config.workers = 1;
+    if (config.poolSize <= 0) config.poolSize = 1;
+    if (config.sessionTtlSeconds <= 0 || config.realtimeTokenTtlSeconds <= 0 || config.resetTtlSeconds <= 0) {
+        result.error = "time-to-live settings must be positive";
+        return result;
+    }
+    if (config.maxBodyBytes < 1024) config.maxBodyBytes = 1024;
+    // Never below the minimum Argon2id cost, whatever the file says.
+    config.argonMemoryKiB = std::max<std::int64_t>(config.argonMemoryKiB, 19 * 1024);
+    config.argonIterations = std::max(config.argonIterations, 2);
+    result.ok = true;
+    return result;
+}
+
+}  // namespace brimvale::server

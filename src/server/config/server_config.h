@@ -1,0 +1,86 @@
+// brimvale-server's settings: defaults, then a TOML file, then BRIMVALE_<SECTION>_<KEY> environment
+// variables (each wins over the one before). Loaded once by main() before anything starts; read-only after.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace brimvale::server {
+
+struct ServerConfig {
+    // [server]
+    std::string host = "127.0.0.1";
+    std::uint16_t port = 8080;  // 0 picks a free port; the bound one is logged
+    int threads = 0;            // listener threads; 0 = number of cores
+    int workers = 32;           // threads for blocking work (database writes, password hashing)
+    std::string logLevel = "info";
+    std::int64_t maxBodyBytes = 64 * 1024;
+
+    // [storage]
+    std::filesystem::path dataDir;  // default: "brimvale-data" beside the config file (or the working dir)
+    std::string databaseUrl = "sqlite";  // "sqlite", "sqlite:PATH" or "postgresql://..."
+    int poolSize = 4;                    // PostgreSQL connections
+
+    // [sessions]
+    std::int64_t sessionTtlSeconds = 24 * 3600;  // sliding: each use pushes the expiry out again
+
+    // [limits]
+    int maxKeysPerUpdate = 64;
+    int maxKeyLength = 128;
+    int maxValueBytes = 16 * 1024;
+    int maxKeysPerPlayer = 256;
+    int loginsPerMinutePerAccount = 10;
+    int loginsPerMinutePerAddress = 300;
+    int recoveryPerHourPerAccount = 5;
+    int recoveryPerHourPerAddress = 30;
+
+    // [passwords] Argon2id cost; values under OWASP's minimum (19 MiB, 2 passes) are raised to it.
+    std::int64_t argonMemoryKiB = 19 * 1024;
+    int argonIterations = 2;
+
+    // [tokens]
+    std::string tokenSecret;  // empty: a random one is kept in the data directory
+    std::int64_t realtimeTokenTtlSeconds = 24 * 3600;
+
+    // [social]
+    std::string socialGraphBaseUrl;  // e.g. http://127.0.0.1:9000 ; empty disables social login
+    std::string socialAppId;
+    std::string socialAppSecret;
+
+    // [mail]
+    std::string smtpHost;  // empty: mails are written to the outbox folder in the data directory
+    std::uint16_t smtpPort = 25;
+    std::string mailFrom = "no-reply@brimvale.invalid";
+    std::string resetUrlBase = "http://127.0.0.1:8080/v1/ResetPassword";
+    std::int64_t resetTtlSeconds = 3600;
+
+    // [ads]
+    std::string adsStoreId;
+    std::vector<int> adsShowings;
+    std::filesystem::path adsPictureDir;  // default: "ads" in the data directory
+
+    std::filesystem::path sqlitePath() const;
+    std::filesystem::path outboxDir() const { return dataDir / "outbox"; }
+    bool usesPostgres() const {
+        return databaseUrl.rfind("postgresql://", 0) == 0 || databaseUrl.rfind("postgres://", 0) == 0;
+    }
+};
+
+struct ConfigResult {
+    bool ok = false;
+    ServerConfig config;
+    std::string error;
+};
+
+// `path` may be empty (defaults only) or name a missing file only when `mustExist` is false.
+// `env` is the environment as name -> value (main passes the process environment).
+ConfigResult loadServerConfig(const std::filesystem::path& path, bool mustExist,
+                              const std::map<std::string, std::string>& env);
+
+std::map<std::string, std::string> processEnvironment();
+
+}  // namespace brimvale::server

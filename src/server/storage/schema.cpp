@@ -1,0 +1,47 @@
+#include "server/storage/schema.h"
+
+namespace brimvale::server {
+
+const std::vector<Migration>& schemaMigrations() {
+    static const std::vector<Migration> migrations = {
+        {1,
+         {
+             "CREATE TABLE players ("
+             " player_id TEXT PRIMARY KEY,"
+             " custom_id TEXT UNIQUE,"
+             " email TEXT UNIQUE,"
+             " password_hash TEXT NOT NULL DEFAULT '',"
+             " social_id TEXT UNIQUE,"
+             " display_name TEXT NOT NULL DEFAULT '',"
+             " created_at BIGINT NOT NULL)",
+             "CREATE TABLE sessions ("
+             " ticket_hash TEXT PRIMARY KEY,"
+             " player_id TEXT NOT NULL REFERENCES players(player_id),"
+             " expires_at BIGINT NOT NULL)",
+             "CREATE INDEX sessions_by_expiry ON sessions(expires_at)",
+             "CREATE TABLE user_data ("
+             " player_id TEXT NOT NULL REFERENCES players(player_id),"
+             " data_key TEXT NOT NULL,"
+             " data_value TEXT NOT NULL,"
+             " is_public INTEGER NOT NULL,"
+             " updated_at BIGINT NOT NULL,"
+             " PRIMARY KEY (player_id, data_key))",
+             "CREATE TABLE friends ("
+             " player_id TEXT NOT NULL REFERENCES players(player_id),"
+             " friend_id TEXT NOT NULL REFERENCES players(player_id),"
+             " seq BIGINT NOT NULL,"
+             " PRIMARY KEY (player_id, friend_id))",
+             "CREATE TABLE social_friends ("
+             " player_id TEXT NOT NULL REFERENCES players(player_id),"
+             " social_id TEXT NOT NULL,"
+             " PRIMARY KEY (player_id, social_id))",
+             "CREATE TABLE password_resets ("
+             " token_hash TEXT PRIMARY KEY,"
+             " player_id TEXT NOT NULL REFERENCES players(player_id),"
+             " expires_at BIGINT NOT NULL)",
+         }},
+    };
+    return migrations;
+}
+
+}  // namespace brimvale::server
