@@ -8,6 +8,27 @@
 
 namespace engine {
 
+namespace {
+
+// Kept apart so that no local changes between setjmp and a libpng error's longjmp.
+bool writeRows(png_structp png, png_infop info, std::FILE* fp, int width, int height,
+               const std::uint8_t* rgba) {
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, fp);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_compression_level(png, 6);
+    png_write_info(png, info);
+    const std::size_t stride = static_cast<std::size_t>(width) * 4;
+    for (int y = height - 1; y >= 0; --y)
+        png_write_row(png, const_cast<png_bytep>(rgba + static_cast<std::size_t>(y) * stride));
+    png_write_end(png, nullptr);
+    return true;
+}
+
+}  // namespace
+
 bool writePng(const std::filesystem::path& file, int width, int height, const std::uint8_t* rgba,
               std::string& error) {
     if (width <= 0 || height <= 0 || !rgba) {
@@ -23,22 +44,9 @@ bool writePng(const std::filesystem::path& file, int width, int height, const st
     }
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
-    bool ok = png && info;
-    if (ok && setjmp(png_jmpbuf(png))) ok = false;
-    if (ok) {
-        png_init_io(png, fp);
-        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-                     PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                     PNG_FILTER_TYPE_DEFAULT);
-        png_set_compression_level(png, 6);
-        png_write_info(png, info);
-        std::size_t stride = static_cast<std::size_t>(width) * 4;
-        for (int y = height - 1; y >= 0; --y)
-            png_write_row(png, const_cast<png_bytep>(rgba + static_cast<std::size_t>(y) * stride));
-        png_write_end(png, nullptr);
-    }
+    const bool ok = png && info && writeRows(png, info, fp, width, height, rgba);
     png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-    bool closed = std::fclose(fp) == 0;
+    const bool closed = std::fclose(fp) == 0;
     std::error_code ec;
     if (!ok || !closed) {
         std::filesystem::remove(tmp, ec);

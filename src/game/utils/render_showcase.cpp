@@ -5,7 +5,9 @@
 #include <memory>
 
 #include "engine/assets/game_art.h"
+#include "engine/assets/game_sounds.h"
 #include "engine/assets/table_art.h"
+#include "engine/audio/audio_source.h"
 #include "engine/core/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -312,6 +314,7 @@ bool buildRenderShowcase(Scene& s, const std::string& view) {
     const auto& views = showcaseViews();
     if (std::find(views.begin(), views.end(), view) == views.end()) return false;
     registerGameArt();
+    registerGameSounds();
     if (Engine* e = s.engine()) e->time().fixedDeltaTime = static_cast<float>(pt::kFixedStep);
 
     GameObject& camObj = s.createObject("Main Camera");
@@ -375,7 +378,17 @@ bool buildRenderShowcase(Scene& s, const std::string& view) {
         shadow.addComponent<RotationLock>();
         sim.balls.push_back(&b);
     }
+    // The table's shared sounds; the rack's arrival plays as the table starts.
+    GameObject& audio = s.createObject("audioController");
+    for (const char* name : {"turn_start", "table_start", "foul", "frame_over"}) {
+        auto& src = audio.addComponent<AudioSource>();
+        src.clip = AudioClipRegistry::global().get(name);
+        src.playOnAwake = std::string(name) == (view == "break" ? "" : "table_start");
+    }
     if (view == "break") {
+        auto& strike = spawner.addComponent<AudioSource>();
+        strike.clip = AudioClipRegistry::global().get("cue_strike");
+        strike.playOnAwake = true;
         std::array<Vec3, 16> start;
         for (int i = 0; i < 16; ++i)
             start[i] = {static_cast<float>(setup.positions[i].x), static_cast<float>(setup.positions[i].y),
