@@ -10,6 +10,7 @@
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/render/font.h"
 #include "engine/ui/ui_pointer_router.h"
 
 namespace {
@@ -75,6 +76,11 @@ int runWindow(const WindowOptions& opt) {
     cfg.audio = opt.audio;
     std::string error;
     if (!backend.open(cfg, error)) {
+        std::fprintf(stderr, "brimvale: %s\n", error.c_str());
+        return 1;
+    }
+    // Every screen has text: without the font the game cannot be shown, so say so and stop.
+    if (!engine::Font::ui().open(error)) {
         std::fprintf(stderr, "brimvale: %s\n", error.c_str());
         return 1;
     }

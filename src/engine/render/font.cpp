@@ -117,7 +117,11 @@ Font& Font::ui() {
 
 std::vector<std::filesystem::path> Font::searchPaths() {
     std::vector<std::filesystem::path> out;
-    if (const char* dir = std::getenv("BRIMVALE_FONT_DIR"); dir && *dir) out.emplace_back(dir);
+    // A folder given by the setting is the only place looked at, so a deployment gets the font it names.
+    if (const char* dir = std::getenv("BRIMVALE_FONT_DIR"); dir && *dir) {
+        out.emplace_back(dir);
+        return out;
+    }
     out.emplace_back("/usr/share/fonts/truetype/dejavu");
     out.emplace_back("/usr/local/share/fonts/truetype/dejavu");
     out.emplace_back("/usr/share/fonts/TTF");

@@ -1,7 +1,7 @@
 // Font: the UI's typeface (DejaVu Sans, and its bold face) rasterised with FreeType into glyph atlases,
 // one per pixel size, kept as CPU textures that the GL renderer uploads like any sprite. The font file
-// is found at run time (BRIMVALE_FONT_DIR, then the usual system font folders); without it text cannot
-// be drawn and open() says which files it looked for. Main thread only.
+// is found at run time (only in $BRIMVALE_FONT_DIR when that is set, else in the usual system font
+// folders); without it text cannot be drawn and open() says which files it looked for. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +54,7 @@ public:
     bool isOpen() const { return regular_ != nullptr; }
     // The atlas for a face at a size (sizes are rounded to whole pixels, at least 6).
     GlyphAtlas& atlas(int pixelSize, bool bold);
-    // Folders searched, in order: $BRIMVALE_FONT_DIR, then the system's DejaVu folders.
+    // Folders searched, in order: $BRIMVALE_FONT_DIR alone when set, else the system's DejaVu folders.
     static std::vector<std::filesystem::path> searchPaths();
     ~Font();
 

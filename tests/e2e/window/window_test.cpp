@@ -240,4 +240,19 @@ TEST(WindowProgram, ScreenshotAndBenchOptionsWork) {
     EXPECT_NE(std::system(bad.c_str()), 0);
 }
 
+TEST(WindowProgram, MissingFontStopsTheGameWithAClearMessage) {
+    std::string reason;
+    if (!window_test::displayAvailable(reason)) GTEST_SKIP() << reason;
+    std::string cmd = "BRIMVALE_FONT_DIR=/nonexistent/fonts " + std::string(BRIMVALE_GAME_BINARY) +
+                      " --mute --screenshot /dev/null 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    ASSERT_TRUE(p);
+    std::string out;
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    EXPECT_NE(pclose(p), 0);
+    EXPECT_NE(out.find("/nonexistent/fonts/DejaVuSans.ttf"), std::string::npos) << out;
+    EXPECT_NE(out.find("fonts-dejavu-core"), std::string::npos) << out;
+}
+
 }  // namespace
