@@ -20,6 +20,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_pointer_router.h"
 #include "game/utils/render_showcase.h"
@@ -212,6 +213,39 @@ TEST_F(Window, TypedTextReachesTheFocusedFieldAndEscapeIsBack) {
     SDL_PushEvent(&k);
     frame();
     EXPECT_TRUE(sawBack);
+}
+
+TEST_F(Window, RadialFillAndScrollViewClippingShowInThePicture) {
+    engine.scenes().registerScene("F", [](Scene& s) {
+        GameObject& c = s.createObject("Canvas");
+        c.addComponent<RectTransform>();
+        c.addComponent<Canvas>();
+        // A quarter of a clock ring's sweep: clockwise from the top, so only the upper right shows.
+        GameObject& ring = s.createObject("Clock", &c);
+        ring.addComponent<RectTransform>().set({0, 0}, {0, 0}, {200, 200}, {200, 200});
+        auto& img = ring.addComponent<Image>();
+        img.color = {1, 0, 0, 1};
+        img.type = Image::Type::Filled;
+        img.fillMethod = Image::FillMethod::Radial360;
+        img.setFillAmount(0.25f);
+        // A scroll view 200 high over 600-high green content: nothing green outside the view.
+        GameObject& view = s.createObject("View", &c);
+        view.addComponent<RectTransform>().set({0, 0}, {0, 0}, {900, 360}, {200, 200});
+        auto& sr = view.addComponent<ScrollRect>();
+        GameObject& content = s.createObject("Content", &view);
+        auto& crt = content.addComponent<RectTransform>();
+        crt.set({0, 1}, {1, 1}, {0, 0}, {0, 600}, {0.5f, 1});
+        content.addComponent<Image>().color = {0, 1, 0, 1};
+        sr.content = &crt;
+    });
+    ASSERT_TRUE(engine.scenes().loadNow("F"));
+    frame();
+    auto shot = grab();
+    EXPECT_GT(shot->getPixel(250, 250).r, 0.9f);  // upper right of the ring's box
+    EXPECT_LT(shot->getPixel(150, 250).r, 0.2f);  // upper left: not yet swept
+    EXPECT_LT(shot->getPixel(250, 150).r, 0.2f);  // lower right
+    EXPECT_GT(shot->getPixel(900, 400).g, 0.9f);  // inside the scroll view
+    EXPECT_LT(shot->getPixel(900, 230).g, 0.2f);  // the content goes on below, clipped
 }
 
 TEST(WindowProgram, ScreenshotAndBenchOptionsWork) {

@@ -264,7 +264,7 @@ void GlRenderer::bindBatch(GLuint texture, const Scissor& sc) {
     if (!(sc == batchScissor_)) {
         if (sc.on) {
             Enable(GL_SCISSOR_TEST);
-            Scissor(sc.x, sc.y, sc.w, sc.h);
+            glapi::Scissor(sc.x, sc.y, sc.w, sc.h);
         } else {
             Disable(GL_SCISSOR_TEST);
         }
