@@ -257,14 +257,14 @@ void GlRenderer::setProjection(float l, float r, float b, float t) {
     UniformMatrix4fv(spriteProj_, 1, GL_FALSE, projection_);
 }
 
-void GlRenderer::bindBatch(GLuint texture, const Scissor& sc) {
+void GlRenderer::bindBatch(GLuint texture, const ScissorRect& sc) {
     if (texture == batchTexture_ && sc == batchScissor_) return;
     flush();
     batchTexture_ = texture;
     if (!(sc == batchScissor_)) {
         if (sc.on) {
             Enable(GL_SCISSOR_TEST);
-            glapi::Scissor(sc.x, sc.y, sc.w, sc.h);
+            Scissor(sc.x, sc.y, sc.w, sc.h);
         } else {
             Disable(GL_SCISSOR_TEST);
         }
@@ -357,7 +357,7 @@ void GlRenderer::drawWorld(Scene& scene) {
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.seq < b.seq;
     });
-    const Scissor none;
+    const ScissorRect none;
     for (const Item& it : items) {
         if (auto* sr = dynamic_cast<SpriteRenderer*>(it.r)) {
             if (!sr->sprite || !sr->sprite->texture) continue;

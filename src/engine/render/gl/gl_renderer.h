@@ -56,10 +56,10 @@ private:
         std::uint32_t version = 0;
         std::weak_ptr<Texture> source;
     };
-    struct Scissor {
+    struct ScissorRect {
         bool on = false;
         int x = 0, y = 0, w = 0, h = 0;
-        bool operator==(const Scissor&) const = default;
+        bool operator==(const ScissorRect&) const = default;
     };
 
     GLuint compile(const char* vertexSource, const char* fragmentSource, std::string& error);
@@ -68,7 +68,7 @@ private:
 
     // Sprite batch.
     void setProjection(float left, float right, float bottom, float top);
-    void bindBatch(GLuint texture, const Scissor& scissor);
+    void bindBatch(GLuint texture, const ScissorRect& scissor);
     void quad(const Vec2 p[4], const Vec2 uv[4], Color c);
     void quadColors(const Vec2 p[4], const Vec2 uv[4], const Color c[4]);
     void triangle(Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 uc, Color col);
@@ -76,8 +76,8 @@ private:
 
     void drawWorld(Scene& scene);
     void drawUi(Scene& scene);
-    void drawImage(const UiNode& node, const Image& image, Color tint, const Scissor& sc);
-    void drawText(const UiNode& node, const Text& text, float pixelsPerUnit, const Scissor& sc);
+    void drawImage(const UiNode& node, const Image& image, Color tint, const ScissorRect& sc);
+    void drawText(const UiNode& node, const Text& text, float pixelsPerUnit, const ScissorRect& sc);
 
     bool gles_ = true;
     int width_ = 1280, height_ = 720;
@@ -90,7 +90,7 @@ private:
     std::map<std::uint64_t, GpuTexture> textures_;
     std::vector<Vertex> vertices_;
     GLuint batchTexture_ = 0;
-    Scissor batchScissor_;
+    ScissorRect batchScissor_;
     float projection_[16] = {};
     Stats stats_;
     std::uint64_t frames_ = 0;

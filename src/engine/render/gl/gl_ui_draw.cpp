@@ -52,7 +52,7 @@ void GlRenderer::drawUi(Scene& scene) {
         setProjection(0, size.x, 0, size.y);
         for (const UiNode& node : entry.nodes) {
             if (!node.graphic || !node.graphic->isActiveAndEnabled()) continue;
-            Scissor sc;
+            ScissorRect sc;
             if (node.clip) {
                 Vec3 c[4];
                 node.clip->worldCorners(c);
@@ -81,7 +81,7 @@ void GlRenderer::drawUi(Scene& scene) {
     }
 }
 
-void GlRenderer::drawImage(const UiNode& node, const Image& img, Color tint, const Scissor& sc) {
+void GlRenderer::drawImage(const UiNode& node, const Image& img, Color tint, const ScissorRect& sc) {
     Color color = mulColor(img.color, tint);
     if (color.a <= 0.001f) return;
     UiRect r = node.rect->localRect();
@@ -194,7 +194,7 @@ void GlRenderer::drawImage(const UiNode& node, const Image& img, Color tint, con
     }
 }
 
-void GlRenderer::drawText(const UiNode& node, const Text& text, float canvasScale, const Scissor& sc) {
+void GlRenderer::drawText(const UiNode& node, const Text& text, float canvasScale, const ScissorRect& sc) {
     if (text.text.empty() || text.color.a <= 0.001f) return;
     Font& font = Font::ui();
     if (!font.isOpen()) return;
