@@ -120,7 +120,8 @@ struct SimClient : std::enable_shared_from_this<SimClient> {
 struct Match {
     std::shared_ptr<SimClient> c[2];
     int shooter = 0;
-    int phaseTick = 0;  // ticks into the current phase
+    int phaseTick = 0;      // ticks into the current phase
+    Clock::time_point due;  // next 60 Hz frame of this match; frames of different matches are spread out
     bool moving = false;
     std::string room;
 };
@@ -215,13 +216,17 @@ struct ClientThread {
         });
     }
 
-    // One 60 Hz tick of every match on this thread: 2 s of aiming (an event a tick), then 3 s of moving
-    // balls (a snapshot every 4th tick = every 16th step at 240 Hz), then the turn passes.
+    // Runs the 60 Hz frames that are due: 2 s of aiming (an event a frame), then 3 s of moving balls
+    // (a snapshot every 4th frame = every 16th step at 240 Hz), then the turn passes.
     void tick() {
         if (!sending.load(std::memory_order_relaxed)) return;
         const auto now = Clock::now();
+        constexpr auto kFrame = std::chrono::microseconds(16667);
         for (auto& m : matches) {
             if (!m->c[0]->peerPresent || !m->c[1]->peerPresent) continue;
+            if (now < m->due) continue;
+            m->due += kFrame;
+            if (m->due < now) m->due = now + kFrame;  // a late thread does not send a burst to catch up
             auto& shooter = *m->c[m->shooter];
             if (!m->moving) {
                 stamp(aim.mutable_raise_event()->mutable_payload()->mutable_floats(), shooter.nextSeq++);
@@ -264,6 +269,7 @@ int runClients(int matches, unsigned short port, int seconds, int threads) {
         auto m = std::make_unique<Match>();
         m->room = "match-" + std::to_string(i);
         m->phaseTick = static_cast<int>(rng() % 120);  // matches out of step, as real ones are
+        m->due = Clock::now() + std::chrono::microseconds(rng() % 16667);
         for (int k = 0; k < 2; ++k) {
             m->c[k] = std::make_shared<SimClient>(w.ioc, w.stats);
             m->c[k]->match = m.get();
@@ -275,7 +281,6 @@ int runClients(int matches, unsigned short port, int seconds, int threads) {
     std::atomic<bool> stop{false};
     for (int t = 0; t < threads; ++t) {
         pool.emplace_back([&, t] {
-            pinTo(t + 1);
             auto& w = *workers[static_cast<std::size_t>(t)];
             auto guard = net::make_work_guard(w.ioc);
             // Connect in small batches so the listener's backlog never overflows.
@@ -321,7 +326,7 @@ int runClients(int matches, unsigned short port, int seconds, int threads) {
             }
             net::steady_timer timer(w.ioc);
             std::function<void()> arm = [&] {
-                timer.expires_after(std::chrono::microseconds(16667));
+                timer.expires_after(std::chrono::milliseconds(1));
                 timer.async_wait([&](boost::system::error_code ec) {
                     if (ec || stop) return;
                     w.tick();
@@ -429,7 +434,8 @@ bool runOne(int matches, int seconds, int threads, const std::string& self, RunR
     }
     auto guard = net::make_work_guard(ioc);
     std::thread serverThread([&] {
-        pinTo(0);
+        // One thread: the service gets at most one core. Not pinned, so that a core busy with another
+        // program does not hold it back.
         ioc.run();
     });
 
