@@ -18,7 +18,9 @@
 #include <bit>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/read.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
@@ -409,6 +411,31 @@ std::string randomSecret() {
     return s;
 }
 
+// The floor any relay pays per event on this machine: one send and one receive of a snapshot-sized
+// frame over loopback TCP, on one thread. The service's CPU per relayed event is shown against it.
+double loopbackFloorMicros() {
+    net::io_context ioc;
+    tcp::acceptor acceptor(ioc, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
+    tcp::socket a(ioc);
+    a.connect(acceptor.local_endpoint());
+    tcp::socket b = acceptor.accept();
+    a.set_option(tcp::no_delay(true));
+    std::string frame(620, 'x');
+    std::string in(frame.size(), '\0');
+    constexpr int kRounds = 100000;
+    timespec t0{};
+    timespec t1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+    for (int i = 0; i < kRounds; ++i) {
+        net::write(a, net::buffer(frame));
+        net::read(b, net::buffer(in));
+    }
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    const double seconds =
+        static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) / 1e9;
+    return seconds * 1e6 / kRounds;
+}
+
 struct RunResult {
     int matches = 0;
     int paired = 0;
@@ -506,10 +533,13 @@ int main(int argc, char** argv) {
     if (clientsMode > 0) return runClients(clientsMode, port, seconds, threads);
 
     raiseDescriptorLimit();
+    const double floorUs = loopbackFloorMicros();
     std::printf("realtime room service, one server core, %d s window per K, %d client threads\n", seconds,
                 threads);
-    std::printf("%7s %7s %10s %9s %9s %9s %9s %9s %10s %12s\n", "K", "paired", "events/s", "lost",
-                "reordered", "p50 ms", "p99 ms", "max ms", "server cpu", "us/relayed");
+    std::printf("baseline: one loopback TCP send + receive of a 620-byte frame costs %.2f us of CPU here\n",
+                floorUs);
+    std::printf("%7s %7s %10s %9s %9s %9s %9s %9s %10s %12s %9s\n", "K", "paired", "events/s", "lost",
+                "reordered", "p50 ms", "p99 ms", "max ms", "server cpu", "us/relayed", "x floor");
     char path[4096] = {};
     const auto n = readlink("/proc/self/exe", path, sizeof path - 1);
     const std::string self = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string(argv[0]);
@@ -519,10 +549,11 @@ int main(int argc, char** argv) {
         if (!runOne(k, seconds, threads, self, r)) break;
         const auto lost = r.sent > r.received ? r.sent - r.received : 0;
         const double perEvent = r.relayed ? r.cpuSeconds * 1e6 / static_cast<double>(r.relayed) : 0.0;
-        std::printf("%7d %7d %10.0f %9llu %9llu %9.2f %9.2f %9.2f %9.1f%% %12.2f\n", r.matches, r.paired,
-                    r.windowSeconds > 0 ? static_cast<double>(r.relayed) / r.windowSeconds : 0.0, lost,
-                    r.reordered, r.p50, r.p99, r.max,
-                    r.windowSeconds > 0 ? 100.0 * r.cpuSeconds / r.windowSeconds : 0.0, perEvent);
+        std::printf("%7d %7d %10.0f %9llu %9llu %9.2f %9.2f %9.2f %9.1f%% %12.2f %9.2f\n", r.matches,
+                    r.paired, r.windowSeconds > 0 ? static_cast<double>(r.relayed) / r.windowSeconds : 0.0,
+                    lost, r.reordered, r.p50, r.p99, r.max,
+                    r.windowSeconds > 0 ? 100.0 * r.cpuSeconds / r.windowSeconds : 0.0, perEvent,
+                    floorUs > 0 ? perEvent / floorUs : 0.0);
         std::fflush(stdout);
         const bool held = r.paired == k && lost == 0 && r.reordered == 0 && r.p99 < 50.0;
         if (!held) break;

@@ -81,6 +81,7 @@ void WsConnection::onAccepted(boost::system::error_code ec) {
     accepted_ = true;
     lastReceived_ = std::chrono::steady_clock::now();
     readNext();
+    if (!writing_) writeNext();  // frames queued during the handshake
 }
 
 void WsConnection::readNext() {
