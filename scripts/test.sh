@@ -6,6 +6,10 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh test
 
+echo "[test] starting PostgreSQL for the storage and backend suites"
+BRIMVALE_TEST_PG_URL=$(bash scripts/start-postgres.sh | tail -n1)
+export BRIMVALE_TEST_PG_URL
+
 jobs=$(nproc)
 echo "[test] checking formatting of the files the last commit changed"
 bash scripts/check-format.sh

@@ -55,7 +55,7 @@ struct ServerConfig {
     std::string smtpHost;  // empty: mails are written to the outbox folder in the data directory
     std::uint16_t smtpPort = 25;
     std::string mailFrom = "no-reply@brimvale.invalid";
-    std::string resetUrlBase = "http://127.0.0.1:8080/v1/ResetPassword";
+    std::string resetUrlBase;  // empty: http://<host>:<bound port>/v1/ResetPassword
     std::int64_t resetTtlSeconds = 3600;
 
     // [ads]

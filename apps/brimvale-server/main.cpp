@@ -1,0 +1,157 @@
+// brimvale-server: the backend, house ads (and, wired here too, the realtime services) on one port.
+// Reads its settings (--config FILE, BRIMVALE_* variables), opens the store, serves until SIGTERM or SIGINT,
+// then stops gracefully: requests in progress are answered and the database is closed cleanly.
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+#include <sys/stat.h>
+#include <CLI/CLI.hpp>
+
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <functional>
+
+#include "server/ads/house_ads.h"
+#include "server/backend/backend_api.h"
+#include "server/backend/mailer.h"
+#include "server/backend/password_hasher.h"
+#include "server/backend/social_verifier.h"
+#include "server/config/server_config.h"
+#include "server/http/http_server.h"
+#include "server/storage/store_factory.h"
+#include "server/tokens/realtime_token.h"
+#include "server/tokens/token_secret.h"
+
+using namespace brimvale::server;
+
+namespace {
+
+void schedulePurge(boost::asio::steady_timer& timer, BackendApi& api) {
+    timer.expires_after(std::chrono::minutes(10));
+    timer.async_wait([&timer, &api](const boost::system::error_code& ec) {
+        if (ec) return;
+        api.purgeExpiredSessions();
+        schedulePurge(timer, api);
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"brimvale-server: backend, house ads and realtime services"};
+    std::string configPath;
+    int threads = -1;
+    int port = -1;
+    std::string dataDir;
+    app.add_option("--config", configPath, "TOML settings file (default: brimvale-server.toml if present)");
+    app.add_option("--threads", threads, "listener threads (default: number of cores)");
+    app.add_option("--port", port, "port to listen on (0 = any free port)");
+    app.add_option("--data-dir", dataDir, "folder for the database, secrets, outbox");
+    CLI11_PARSE(app, argc, argv);
+
+    // Every thread started from here on inherits the blocked signals; the main thread waits for them.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    auto logger = spdlog::stderr_color_mt("brimvale");
+    spdlog::set_default_logger(logger);
+    spdlog::set_pattern("%Y-%m-%dT%H:%M:%S.%e%z level=%l msg=\"%v\"");
+
+    bool explicitConfig = !configPath.empty();
+    ConfigResult loaded = loadServerConfig(explicitConfig ? configPath : "brimvale-server.toml",
+                                           explicitConfig, processEnvironment());
+    if (!loaded.ok) {
+        spdlog::critical("{}", loaded.error);
+        return 2;
+    }
+    ServerConfig config = loaded.config;
+    if (threads > 0) config.threads = threads;
+    if (port >= 0 && port <= 65535) config.port = static_cast<std::uint16_t>(port);
+    if (!dataDir.empty()) config.dataDir = std::filesystem::absolute(dataDir);
+    spdlog::set_level(spdlog::level::from_str(config.logLevel));
+
+    std::error_code ec;
+    std::filesystem::create_directories(config.dataDir, ec);
+    ::chmod(config.dataDir.c_str(), 0700);
+    if (ec) {
+        spdlog::critical("cannot create the data directory {}: {}", config.dataDir.string(), ec.message());
+        return 2;
+    }
+    TokenSecretResult secret = loadOrCreateTokenSecret(config.tokenSecret, config.dataDir);
+    if (!secret.ok) {
+        spdlog::critical("{}", secret.error);
+        return 2;
+    }
+
+    StoreOpenResult opened = openStore(config.databaseUrl, config.sqlitePath(), config.poolSize);
+    if (!opened.store) {
+        spdlog::critical("{}", opened.error);
+        return 2;
+    }
+    std::unique_ptr<Store> store = std::move(opened.store);
+    spdlog::info("store={} data_dir={}", store->kind(), config.dataDir.string());
+
+    RealtimeToken realtimeTokens(secret.secret);
+    PasswordHasher hasher(config.argonMemoryKiB, config.argonIterations);
+    Mailer mailer(MailerOptions{config.smtpHost, config.smtpPort, config.mailFrom, config.outboxDir()});
+    SocialVerifier social(config.socialGraphBaseUrl, config.socialAppId, config.socialAppSecret);
+    if (config.smtpHost.empty()) spdlog::info("mail goes to the outbox {}", config.outboxDir().string());
+
+    boost::asio::thread_pool workers(static_cast<std::size_t>(config.workers));
+    BackendApi backend(config, *store, realtimeTokens, hasher, mailer, social, workers);
+    HouseAds houseAds(config.adsStoreId, config.adsShowings, config.adsPictureDir);
+
+    http::Metrics metrics;
+    http::Handler router = [&](http::Request request, const std::string& client, http::Respond respond) {
+        std::string target(request.target());
+        std::string path = target.substr(0, target.find('?'));
+        if (BackendApi::handles(path)) return backend.handle(std::move(request), client, std::move(respond));
+        if (HouseAds::handles(path)) return respond(houseAds.handle(request));
+        if (path == "/healthz") return respond(http::makeResponse(200, "ok\n", "text/plain; charset=utf-8"));
+        if (path == "/metrics") {
+            return respond(http::makeResponse(200, metrics.render(), "text/plain; version=0.0.4"));
+        }
+        respond(http::makeResponse(
+            404, R"({"code":404,"status":"NotFound","error":"NotFound","errorMessage":"No such path"})"));
+    };
+
+    http::HttpServerOptions options;
+    options.host = config.host;
+    options.port = config.port;
+    options.threads = config.threads;
+    options.maxBodyBytes = static_cast<std::uint64_t>(config.maxBodyBytes);
+    http::HttpServer server(options, router, metrics);
+    std::string error;
+    if (!server.start(error)) {
+        spdlog::critical("{}", error);
+        return 2;
+    }
+    if (config.resetUrlBase.empty()) {
+        config.resetUrlBase =
+            "http://" + config.host + ":" + std::to_string(server.port()) + "/v1/ResetPassword";
+    }
+    boost::asio::steady_timer purgeTimer(server.ioContext());
+    backend.purgeExpiredSessions();
+    schedulePurge(purgeTimer, backend);
+
+    // A machine-readable line for scripts and tests that start the server on port 0.
+    std::printf("listening on %s:%u\n", config.host.c_str(), static_cast<unsigned>(server.port()));
+    std::fflush(stdout);
+    spdlog::info("listening host={} port={} threads={} workers={}", config.host, server.port(),
+                 config.threads, config.workers);
+
+    int received = 0;
+    sigwait(&signals, &received);
+    spdlog::info("signal={} stopping", received);
+    boost::asio::post(server.ioContext(), [&purgeTimer] { purgeTimer.cancel(); });
+    server.stop();
+    workers.join();
+    store.reset();
+    spdlog::info("stopped cleanly");
+    return 0;
+}

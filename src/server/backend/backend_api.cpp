@@ -1,0 +1,667 @@
+#include "server/backend/backend_api.h"
+
+#include <spdlog/spdlog.h>
+
+#include <boost/asio/post.hpp>
+
+#include <chrono>
+
+#include "server/tokens/crypto.h"
+
+namespace brimvale::server {
+
+using nlohmann::json;
+namespace bhttp = boost::beast::http;
+
+namespace {
+
+constexpr std::size_t kMaxIdentifierLength = 100;
+constexpr std::size_t kMinPasswordLength = 6;
+constexpr std::size_t kMaxPasswordLength = 100;
+
+std::int64_t unixNow() {
+    return std::chrono::duration_cast<std::chrono::seconds>(
+               std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+std::string ticketHash(const std::string& ticket) {
+    return crypto::toHex(crypto::sha256(ticket));
+}
+
+std::string lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A string field: nullopt with `error` set when present with another type or out of bounds.
+std::optional<std::string> stringField(const json& body, const char* name, std::size_t minLength,
+                                       std::size_t maxLength, std::optional<ApiError>& error) {
+    auto it = body.find(name);
+    if (it == body.end() || it->is_null()) {
+        if (minLength > 0) error = badParams(std::string("missing field ") + name);
+        return minLength > 0 ? std::nullopt : std::optional<std::string>("");
+    }
+    if (!it->is_string()) {
+        error = badParams(std::string("field ") + name + " must be a string");
+        return std::nullopt;
+    }
+    std::string value = it->get<std::string>();
+    if (value.size() < minLength || value.size() > maxLength) {
+        error = badParams(std::string("field ") + name + " must have " + std::to_string(minLength) + " to " +
+                          std::to_string(maxLength) + " characters");
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool boolField(const json& body, const char* name, bool fallback, std::optional<ApiError>& error) {
+    auto it = body.find(name);
+    if (it == body.end() || it->is_null()) return fallback;
+    if (!it->is_boolean()) {
+        error = badParams(std::string("field ") + name + " must be true or false");
+        return fallback;
+    }
+    return it->get<bool>();
+}
+
+const char* statusText(unsigned status) {
+    switch (status) {
+        case 200:
+            return "OK";
+        case 400:
+            return "BadRequest";
+        case 401:
+            return "Unauthorized";
+        case 403:
+            return "Forbidden";
+        case 404:
+            return "NotFound";
+        case 405:
+            return "MethodNotAllowed";
+        case 409:
+            return "Conflict";
+        case 413:
+            return "PayloadTooLarge";
+        case 429:
+            return "TooManyRequests";
+        case 502:
+            return "BadGateway";
+        case 503:
+            return "ServiceUnavailable";
+        default:
+            return "InternalServerError";
+    }
+}
+
+http::Response errorAnswer(const ApiError& e) {
+    json body = {
+        {"code", e.status}, {"status", statusText(e.status)}, {"error", e.code}, {"errorMessage", e.message}};
+    auto res = http::makeResponse(e.status, body.dump());
+    if (e.retryAfterSeconds > 0) res.set(bhttp::field::retry_after, std::to_string(e.retryAfterSeconds));
+    return res;
+}
+
+http::Response okAnswer(json&& data) {
+    json body = json::object();
+    body["code"] = 200;
+    body["status"] = "OK";
+    body["data"] = std::move(data);
+    return http::makeResponse(200, body.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+std::string htmlPage(const std::string& title, const std::string& inner) {
+    return "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + title +
+           "</title></head><body><h1>" + title + "</h1>" + inner + "</body></html>\n";
+}
+
+std::string urlDecode(std::string_view text) {
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (c == '+') {
+            out.push_back(' ');
+        } else if (c == '%' && i + 2 < text.size() &&
+                   std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+                   std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
+            out.push_back(static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16)));
+            i += 2;
+        } else {
+            out.push_back(c);
+        }
+    }
+    return out;
+}
+
+json parseForm(std::string_view text) {
+    json out = json::object();
+    while (!text.empty()) {
+        auto amp = text.find('&');
+        std::string_view pair = text.substr(0, amp);
+        auto eq = pair.find('=');
+        if (eq != std::string_view::npos) out[urlDecode(pair.substr(0, eq))] = urlDecode(pair.substr(eq + 1));
+        if (amp == std::string_view::npos) break;
+        text.remove_prefix(amp + 1);
+    }
+    return out;
+}
+
+bool isTokenText(const std::string& s) {
+    if (s.empty() || s.size() > 128) return false;
+    for (char c : s) {
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool plausibleEmail(const std::string& email) {
+    if (email.size() < 3 || email.size() > 254) return false;
+    auto at = email.find('@');
+    if (at == std::string::npos || at == 0 || at + 1 == email.size() ||
+        email.find('@', at + 1) != std::string::npos) {
+        return false;
+    }
+    for (unsigned char c : email) {
+        if (c <= ' ' || c >= 127) return false;
+    }
+    return true;
+}
+
+BackendApi::BackendApi(const ServerConfig& config, Store& store, const RealtimeToken& realtimeTokens,
+                       const PasswordHasher& hasher, const Mailer& mailer, const SocialVerifier& social,
+                       boost::asio::thread_pool& workers)
+    : config_(config),
+      store_(store),
+      realtimeTokens_(realtimeTokens),
+      hasher_(hasher),
+      mailer_(mailer),
+      social_(social),
+      workers_(workers),
+      loginsPerAccount_(config.loginsPerMinutePerAccount, 60),
+      loginsPerAddress_(config.loginsPerMinutePerAddress, 60),
+      recoveryPerAccount_(config.recoveryPerHourPerAccount, 3600),
+      recoveryPerAddress_(config.recoveryPerHourPerAddress, 3600) {
+    operations_ = {
+        {"LoginWithCustomID", {&BackendApi::loginWithCustomId, false, true}},
+        {"LoginWithEmailAddress", {&BackendApi::loginWithEmail, false, true}},
+        {"RegisterUser", {&BackendApi::registerUser, false, true}},
+        {"LoginWithSocialToken", {&BackendApi::loginWithSocialToken, false, true}},
+        {"SendAccountRecoveryEmail", {&BackendApi::sendRecoveryEmail, false, true}},
+        {"ResetPassword", {&BackendApi::resetPassword, false, true}},
+        {"UpdateUserTitleDisplayName", {&BackendApi::updateDisplayName, true, true}},
+        {"UpdateUserData", {&BackendApi::updateUserData, true, true}},
+        {"GetUserData", {&BackendApi::getUserData, true, false}},
+        {"GetFriendsList", {&BackendApi::getFriendsList, true, false}},
+        {"AddFriend", {&BackendApi::addFriend, true, true}},
+        {"RemoveFriend", {&BackendApi::removeFriend, true, true}},
+        {"GetRealtimeToken", {&BackendApi::getRealtimeToken, true, false}},
+    };
+    dummyHash_ = hasher_.hash(crypto::toHex(crypto::randomBytes(16)));
+}
+
+void BackendApi::handle(http::Request request, const std::string& clientAddress, http::Respond respond) {
+    std::string_view target(request.target().data(), request.target().size());
+    std::string_view path = target.substr(0, target.find('?'));
+    std::string_view name = path.substr(4);
+    std::int64_t now = unixNow();
+
+    if (name == "ResetPassword" && request.method() == bhttp::verb::get) {
+        // The page the recovery e-mail links to: a form that posts the new password with the token.
+        std::string token;
+        auto q = target.find('?');
+        if (q != std::string_view::npos) {
+            json query = parseForm(target.substr(q + 1));
+            if (query.contains("token")) token = query["token"].get<std::string>();
+        }
+        std::string page =
+            isTokenText(token)
+                ? htmlPage("Choose a new password",
+                           "<form method=\"post\" action=\"/v1/ResetPassword\">"
+                           "<input type=\"hidden\" name=\"token\" value=\"" +
+                               token +
+                               "\"><input type=\"password\" name=\"password\" minlength=\"6\" "
+                               "maxlength=\"100\" required><button>Save</button></form>")
+                : htmlPage("This link is not valid", "<p>Ask for a new e-mail from the game.</p>");
+        return respond(http::makeResponse(isTokenText(token) ? 200 : 400, page, "text/html; charset=utf-8"));
+    }
+
+    auto it = operations_.find(name);
+    if (it == operations_.end()) {
+        return respond(errorAnswer({404, "UnknownOperation", "No such operation"}));
+    }
+    if (request.method() != bhttp::verb::post) {
+        return respond(errorAnswer({405, "MethodNotAllowed", "Operations are called with POST"}));
+    }
+
+    Call call;
+    call.clientAddress = clientAddress;
+    call.now = now;
+    bool formAnswer = false;
+    std::string contentType(request[bhttp::field::content_type]);
+    if (name == "ResetPassword" && contentType.rfind("application/x-www-form-urlencoded", 0) == 0) {
+        call.body = parseForm(request.body());
+        formAnswer = true;
+    } else if (request.body().empty()) {
+        call.body = json::object();
+    } else {
+        call.body = json::parse(request.body(), nullptr, false);
+        if (call.body.is_discarded() || !call.body.is_object()) {
+            return respond(errorAnswer({400, "MalformedJson", "The request body is not a JSON object"}));
+        }
+    }
+
+    std::string ticket;
+    if (it->second.needsSession) {
+        auto header = request[bhttp::field::authorization];
+        std::string_view auth(header.data(), header.size());
+        if (auth.rfind("Bearer ", 0) == 0) ticket = std::string(auth.substr(7));
+    }
+    const OperationSpec& spec = it->second;
+    if (spec.blocking) {
+        boost::asio::post(workers_, [this, &spec, call = std::move(call), ticket,
+                                     respond = std::move(respond), formAnswer]() mutable {
+            execute(spec, std::move(call), ticket, std::move(respond), formAnswer);
+        });
+    } else {
+        execute(spec, std::move(call), ticket, std::move(respond), formAnswer);
+    }
+}
+
+void BackendApi::execute(const OperationSpec& spec, Call call, const std::string& ticket,
+                         http::Respond respond, bool formAnswer) {
+    Outcome outcome;
+    if (spec.needsSession) {
+        if (auto e = authenticate(ticket, call.now, call.playerId)) outcome.error = e;
+    }
+    if (!outcome.error) {
+        try {
+            outcome = (this->*spec.run)(call);
+        } catch (const std::exception& e) {
+            // JSON type errors in a handler are a bug here, not the client's; answer and keep serving.
+            spdlog::error("backend operation failed unexpectedly: {}", e.what());
+            outcome.error = internalError();
+        }
+    }
+    if (outcome.error && outcome.error->status >= 500) {
+        spdlog::warn("backend error code={} status={}", outcome.error->code, outcome.error->status);
+    }
+    if (formAnswer) {
+        bool ok = !outcome.error;
+        return respond(http::makeResponse(
+            ok ? 200 : outcome.error->status,
+            ok ? htmlPage("Password changed", "<p>You can log in with the new password now.</p>")
+               : htmlPage("The password was not changed", "<p>The link has expired or was used already.</p>"),
+            "text/html; charset=utf-8"));
+    }
+    respond(outcome.error ? errorAnswer(*outcome.error) : okAnswer(std::move(outcome.data)));
+}
+
+std::optional<ApiError> BackendApi::authenticate(const std::string& ticket, std::int64_t now, std::string& playerId) {
+    if (ticket.empty() || ticket.size() > 128) {
+        return ApiError{401, "NotAuthenticated", "A session ticket is required (Authorization: Bearer ...)"};
+    }
+    std::string hash = ticketHash(ticket);
+    SessionInfo session;
+    bool cached = false;
+    {
+        std::shared_lock lock(sessionCacheMutex_);
+        auto it = sessionCache_.find(hash);
+        if (it != sessionCache_.end() && it->second.expiresAt > now) {
+            session = it->second;
+            cached = true;
+        }
+    }
+    if (!cached) {
+        StoreStatus s = store_.findSession(hash, session);
+        if (s == StoreStatus::NotFound) return ApiError{401, "NotAuthenticated", "The session ticket is not known"};
+        if (s != StoreStatus::Ok) return internalError();
+        if (session.expiresAt <= now) return ApiError{401, "SessionExpired", "The session has expired; log in again"};
+    }
+    // Sliding expiry, written at most once a minute per session and off the caller's path.
+    if (session.expiresAt - now < config_.sessionTtlSeconds - 60) {
+        session.expiresAt = now + config_.sessionTtlSeconds;
+        std::int64_t expiresAt = session.expiresAt;
+        boost::asio::post(workers_, [this, hash, expiresAt] { store_.extendSession(hash, expiresAt); });
+        cacheSession(hash, session);
+    } else if (!cached) {
+        cacheSession(hash, session);
+    }
+    playerId = session.playerId;
+    return std::nullopt;
+}
+
+void BackendApi::cacheSession(const std::string& hash, const SessionInfo& info) {
+    std::unique_lock lock(sessionCacheMutex_);
+    // Bounded: starting over costs one store read per session.
+    if (sessionCache_.size() >= 200'000) sessionCache_.clear();
+    sessionCache_[hash] = info;
+}
+
+std::optional<ApiError> BackendApi::limit(RateLimiter& limiter, const std::string& key, std::int64_t now) {
+    if (auto wait = limiter.attempt(key, now)) {
+        return ApiError{429, "TooManyRequests", "Too many attempts; try again later", *wait};
+    }
+    return std::nullopt;
+}
+
+std::string BackendApi::newPlayerId() const {
+    return crypto::toHex(crypto::randomBytes(8), true);
+}
+
+BackendApi::Outcome BackendApi::startSession(const std::string& playerId, bool newlyCreated,
+                                             std::int64_t now) {
+    std::string ticket = crypto::base64UrlEncode(crypto::randomBytes(32));
+    if (store_.createSession(ticketHash(ticket), playerId, now + config_.sessionTtlSeconds) !=
+        StoreStatus::Ok) {
+        return {internalError()};
+    }
+    Outcome out;
+    out.data = {{"playerId", playerId}, {"newlyCreated", newlyCreated}, {"sessionTicket", ticket}};
+    return out;
+}
+
+BackendApi::Outcome BackendApi::loginWithCustomId(Call& call) {
+    std::optional<ApiError> error;
+    auto customId = stringField(call.body, "customId", 1, kMaxIdentifierLength, error);
+    bool create = boolField(call.body, "createAccount", false, error);
+    if (error) return {error};
+    if (auto e = limit(loginsPerAddress_, call.clientAddress, call.now)) return {e};
+    if (auto e = limit(loginsPerAccount_, "custom:" + *customId, call.now)) return {e};
+
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        Account account;
+        StoreStatus s = store_.findByCustomId(*customId, account);
+        if (s == StoreStatus::Ok) return startSession(account.playerId, false, call.now);
+        if (s != StoreStatus::NotFound) return {internalError()};
+        if (!create) return {ApiError{404, "AccountNotFound", "No account has this custom id"}};
+        std::string playerId = newPlayerId();
+        s = store_.createAccount(playerId, *customId, "", "", "", call.now);
+        if (s == StoreStatus::Ok) return startSession(playerId, true, call.now);
+        // Conflict: the same id was created by a concurrent login (found next time round) or, rarely, the
+        // random player id is taken (a new one next time round).
+        if (s != StoreStatus::Conflict) return {internalError()};
+    }
+    return {internalError()};
+}
+
+BackendApi::Outcome BackendApi::loginWithEmail(Call& call) {
+    std::optional<ApiError> error;
+    auto email = stringField(call.body, "email", 1, 254, error);
+    auto password = stringField(call.body, "password", 1, kMaxPasswordLength, error);
+    if (error) return {error};
+    if (auto e = limit(loginsPerAddress_, call.clientAddress, call.now)) return {e};
+    if (auto e = limit(loginsPerAccount_, "email:" + lower(*email), call.now)) return {e};
+
+    Account account;
+    StoreStatus s = store_.findByEmail(lower(*email), account);
+    if (s != StoreStatus::Ok && s != StoreStatus::NotFound) return {internalError()};
+    bool valid = hasher_.verify(s == StoreStatus::Ok ? account.passwordHash : dummyHash_, *password);
+    if (s == StoreStatus::NotFound || !valid) {
+        return {ApiError{401, "InvalidEmailOrPassword", "The e-mail address or the password is wrong"}};
+    }
+    if (hasher_.needsRehash(account.passwordHash)) {
+        std::string rehashed = hasher_.hash(*password);
+        if (!rehashed.empty()) store_.setPasswordHash(account.playerId, rehashed);
+    }
+    return startSession(account.playerId, false, call.now);
+}
+
+BackendApi::Outcome BackendApi::registerUser(Call& call) {
+    std::optional<ApiError> error;
+    auto email = stringField(call.body, "email", 1, 254, error);
+    auto password = stringField(call.body, "password", 0, 10'000, error);
+    bool requireBoth = boolField(call.body, "requireBothUsernameAndEmail", true, error);
+    auto username = stringField(call.body, "username", 0, kMaxIdentifierLength, error);
+    if (error) return {error};
+    if (!plausibleEmail(*email))
+        return {ApiError{400, "InvalidEmailAddress", "The e-mail address is not valid"}};
+    if (password->size() < kMinPasswordLength || password->size() > kMaxPasswordLength) {
+        return {ApiError{400, "InvalidPassword", "The password must have 6 to 100 characters"}};
+    }
+    if (requireBoth && username->empty()) {
+        return {badParams("a user name is required unless requireBothUsernameAndEmail is false")};
+    }
+    if (auto e = limit(loginsPerAddress_, call.clientAddress, call.now)) return {e};
+
+    Account existing;
+    if (store_.findByEmail(lower(*email), existing) == StoreStatus::Ok) {
+        return {ApiError{409, "EmailAddressNotAvailable", "EmailAddressNotAvailable"}};
+    }
+    std::string hash = hasher_.hash(*password);
+    if (hash.empty()) return {internalError()};
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string playerId = newPlayerId();
+        StoreStatus s = store_.createAccount(playerId, "", lower(*email), hash, "", call.now);
+        if (s == StoreStatus::Ok) return startSession(playerId, true, call.now);
+        if (s != StoreStatus::Conflict) return {internalError()};
+        if (store_.findByEmail(lower(*email), existing) == StoreStatus::Ok) {
+            return {ApiError{409, "EmailAddressNotAvailable", "EmailAddressNotAvailable"}};
+        }
+    }
+    return {internalError()};
+}
+
+BackendApi::Outcome BackendApi::loginWithSocialToken(Call& call) {
+    std::optional<ApiError> error;
+    auto token = stringField(call.body, "accessToken", 1, 4096, error);
+    bool create = boolField(call.body, "createAccount", false, error);
+    if (error) return {error};
+    if (!social_.enabled()) {
+        return {ApiError{503, "SocialLoginUnavailable", "Social login is not configured on this server"}};
+    }
+    if (auto e = limit(loginsPerAddress_, call.clientAddress, call.now)) return {e};
+    if (auto e = limit(loginsPerAccount_, "social:" + ticketHash(*token), call.now)) return {e};
+
+    SocialIdentity identity = social_.verify(*token);
+    if (identity.unavailable) {
+        return {ApiError{502, "SocialServiceUnavailable", "The social network did not answer"}};
+    }
+    if (!identity.valid)
+        return {ApiError{401, "InvalidSocialToken", "The social network refused the access token"}};
+
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        Account account;
+        StoreStatus s = store_.findBySocialId(identity.userId, account);
+        bool created = false;
+        if (s == StoreStatus::NotFound) {
+            if (!create)
+                return {ApiError{404, "AccountNotFound", "No account is linked to this social user"}};
+            account.playerId = newPlayerId();
+            s = store_.createAccount(account.playerId, "", "", "", identity.userId, call.now);
+            if (s == StoreStatus::Conflict) continue;
+            created = true;
+        }
+        if (s != StoreStatus::Ok) return {internalError()};
+        if (store_.setSocialFriends(account.playerId, identity.friendIds) != StoreStatus::Ok) {
+            spdlog::warn("social: could not record the friends of player {}", account.playerId);
+        }
+        Outcome out = startSession(account.playerId, created, call.now);
+        if (!out.error) out.data["socialUserId"] = identity.userId;
+        return out;
+    }
+    return {internalError()};
+}
+
+BackendApi::Outcome BackendApi::sendRecoveryEmail(Call& call) {
+    std::optional<ApiError> error;
+    auto email = stringField(call.body, "email", 1, 254, error);
+    if (error) return {error};
+    if (!plausibleEmail(*email))
+        return {ApiError{400, "InvalidEmailAddress", "The e-mail address is not valid"}};
+    if (auto e = limit(recoveryPerAddress_, call.clientAddress, call.now)) return {e};
+    if (auto e = limit(recoveryPerAccount_, lower(*email), call.now)) return {e};
+
+    Account account;
+    StoreStatus s = store_.findByEmail(lower(*email), account);
+    if (s == StoreStatus::NotFound)
+        return {ApiError{404, "AccountNotFound", "No account has this e-mail address"}};
+    if (s != StoreStatus::Ok) return {internalError()};
+    std::string token = crypto::base64UrlEncode(crypto::randomBytes(32));
+    if (store_.createPasswordReset(ticketHash(token), account.playerId, call.now + config_.resetTtlSeconds) !=
+        StoreStatus::Ok) {
+        return {internalError()};
+    }
+    std::string link = config_.resetUrlBase +
+                       (config_.resetUrlBase.find('?') == std::string::npos ? "?" : "&") + "token=" + token;
+    std::string body =
+        "Someone asked to reset the password of your Brimvale account.\n\n"
+        "To choose a new password, open this link within " +
+        std::to_string(config_.resetTtlSeconds / 60) + " minutes:\n" + link +
+        "\n\nThe link works once. If you did not ask for this, ignore this e-mail.\n";
+    if (!mailer_.send(lower(*email), "Reset your Brimvale password", body)) {
+        return {ApiError{503, "EmailNotSent", "The e-mail could not be sent; try again later"}};
+    }
+    return {};
+}
+
+BackendApi::Outcome BackendApi::resetPassword(Call& call) {
+    std::optional<ApiError> error;
+    auto token = stringField(call.body, "token", 1, 128, error);
+    auto password = stringField(call.body, "password", 0, 10'000, error);
+    if (error) return {error};
+    if (password->size() < kMinPasswordLength || password->size() > kMaxPasswordLength) {
+        return {ApiError{400, "InvalidPassword", "The password must have 6 to 100 characters"}};
+    }
+    if (auto e = limit(recoveryPerAddress_, call.clientAddress, call.now)) return {e};
+    std::string playerId;
+    StoreStatus s = store_.consumePasswordReset(ticketHash(*token), call.now, playerId);
+    if (s == StoreStatus::NotFound) {
+        return {ApiError{400, "InvalidResetToken", "The reset link has expired or was used already"}};
+    }
+    if (s != StoreStatus::Ok) return {internalError()};
+    std::string hash = hasher_.hash(*password);
+    if (hash.empty() || store_.setPasswordHash(playerId, hash) != StoreStatus::Ok) return {internalError()};
+    return {};
+}
+
+BackendApi::Outcome BackendApi::updateDisplayName(Call& call) {
+    std::optional<ApiError> error;
+    auto name = stringField(call.body, "displayName", 1, kMaxIdentifierLength, error);
+    if (error) return {error};
+    if (store_.setDisplayName(call.playerId, *name) != StoreStatus::Ok) return {internalError()};
+    Outcome out;
+    out.data = {{"displayName", *name}};
+    return out;
+}
+
+BackendApi::Outcome BackendApi::updateUserData(Call& call) {
+    auto data = call.body.find("data");
+    if (data == call.body.end() || !data->is_object())
+        return {badParams("field data must be an object of strings")};
+    std::optional<ApiError> error;
+    auto permission = stringField(call.body, "permission", 0, 16, error);
+    if (error) return {error};
+    std::string p = lower(*permission);
+    if (!p.empty() && p != "public" && p != "private") {
+        return {badParams("field permission must be Public or Private")};
+    }
+    bool isPublic = p == "public";
+    if (static_cast<int>(data->size()) > config_.maxKeysPerUpdate) {
+        return {
+            ApiError{400, "TooManyKeys",
+                     "At most " + std::to_string(config_.maxKeysPerUpdate) + " keys may be written at once"}};
+    }
+    UserData values;
+    for (const auto& [key, value] : data->items()) {
+        if (key.empty() || static_cast<int>(key.size()) > config_.maxKeyLength) {
+            return {ApiError{400, "KeyTooLong",
+                             "Keys must have 1 to " + std::to_string(config_.maxKeyLength) + " characters"}};
+        }
+        if (!value.is_string()) return {badParams("the value of " + key + " must be a string")};
+        const auto& text = value.get_ref<const std::string&>();
+        if (static_cast<int>(text.size()) > config_.maxValueBytes) {
+            return {ApiError{400, "ValueTooLarge",
+                             "Values may have at most " + std::to_string(config_.maxValueBytes) + " bytes"}};
+        }
+        values[key] = UserDataValue{text, isPublic};
+    }
+    if (values.empty()) return {};
+    StoreStatus s = store_.updateUserData(call.playerId, values, config_.maxKeysPerPlayer, call.now);
+    if (s == StoreStatus::Conflict) {
+        return {
+            ApiError{400, "TooManyKeys",
+                     "A player record holds at most " + std::to_string(config_.maxKeysPerPlayer) + " keys"}};
+    }
+    if (s != StoreStatus::Ok) return {internalError()};
+    return {};
+}
+
+BackendApi::Outcome BackendApi::getUserData(Call& call) {
+    std::optional<ApiError> error;
+    auto playerId = stringField(call.body, "playerId", 0, kMaxIdentifierLength, error);
+    if (error) return {error};
+    std::string whose = playerId->empty() ? call.playerId : *playerId;
+    bool own = whose == call.playerId;
+    if (!own) {
+        Account account;
+        StoreStatus s = store_.findByPlayerId(whose, account);
+        if (s == StoreStatus::NotFound) return {ApiError{404, "AccountNotFound", "No player has this id"}};
+        if (s != StoreStatus::Ok) return {internalError()};
+    }
+    UserData data;
+    if (store_.getUserData(whose, own, data) != StoreStatus::Ok) return {internalError()};
+    Outcome out;
+    json values = json::object();
+    for (const auto& [key, v] : data) {
+        values[key] = {{"value", v.value}, {"permission", v.isPublic ? "Public" : "Private"}};
+    }
+    out.data = {{"playerId", whose}, {"data", std::move(values)}};
+    return out;
+}
+
+BackendApi::Outcome BackendApi::getFriendsList(Call& call) {
+    std::optional<ApiError> error;
+    bool includeSocial = boolField(call.body, "includeSocialFriends", false, error);
+    if (error) return {error};
+    std::vector<Friend> friends;
+    if (store_.listFriends(call.playerId, includeSocial, friends) != StoreStatus::Ok)
+        return {internalError()};
+    json list = json::array();
+    for (const auto& f : friends) list.push_back({{"playerId", f.playerId}, {"displayName", f.displayName}});
+    Outcome out;
+    out.data = {{"friends", std::move(list)}};
+    return out;
+}
+
+BackendApi::Outcome BackendApi::addFriend(Call& call) {
+    std::optional<ApiError> error;
+    auto friendId = stringField(call.body, "friendPlayerId", 1, kMaxIdentifierLength, error);
+    if (error) return {error};
+    if (*friendId == call.playerId) return {badParams("a player cannot be its own friend")};
+    StoreStatus s = store_.addFriend(call.playerId, *friendId, call.now);
+    if (s == StoreStatus::NotFound) return {ApiError{404, "AccountNotFound", "No player has this id"}};
+    if (s == StoreStatus::Conflict)
+        return {ApiError{409, "UsersAlreadyFriends", "This player is a friend already"}};
+    if (s != StoreStatus::Ok) return {internalError()};
+    return {};
+}
+
+BackendApi::Outcome BackendApi::removeFriend(Call& call) {
+    std::optional<ApiError> error;
+    auto friendId = stringField(call.body, "friendPlayerId", 1, kMaxIdentifierLength, error);
+    if (error) return {error};
+    StoreStatus s = store_.removeFriend(call.playerId, *friendId);
+    if (s == StoreStatus::NotFound) return {ApiError{404, "FriendNotFound", "This player is not a friend"}};
+    if (s != StoreStatus::Ok) return {internalError()};
+    return {};
+}
+
+BackendApi::Outcome BackendApi::getRealtimeToken(Call& call) {
+    std::optional<ApiError> error;
+    auto appId = stringField(call.body, "applicationId", 1, 128, error);
+    if (error) return {error};
+    auto ttl = std::chrono::seconds(config_.realtimeTokenTtlSeconds);
+    auto now = std::chrono::system_clock::time_point(std::chrono::seconds(call.now));
+    Outcome out;
+    out.data = {{"token", realtimeTokens_.issue(call.playerId, *appId, ttl, now)},
+                {"expiresAt", call.now + config_.realtimeTokenTtlSeconds}};
+    return out;
+}
+
+void BackendApi::purgeExpiredSessions() {
+    boost::asio::post(workers_, [this] { store_.deleteExpiredSessions(unixNow()); });
+}
+
+}  // namespace brimvale::server

@@ -1,0 +1,109 @@
+// The backend API: POST /v1/<Operation> with a JSON body, answered with JSON (docs/backend-api.md).
+// Accounts and logins, sessions (bearer session tickets), player records, friends, realtime tokens,
+// account recovery. Called by the HTTP listener's threads; operations that write or hash passwords run on
+// the worker pool so that the listener never waits on a disk or a hash. Thread-safe.
+#pragma once
+
+#include <boost/asio/thread_pool.hpp>
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <shared_mutex>
+#include <unordered_map>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "server/backend/api_error.h"
+#include "server/backend/mailer.h"
+#include "server/backend/password_hasher.h"
+#include "server/backend/rate_limiter.h"
+#include "server/backend/social_verifier.h"
+#include "server/config/server_config.h"
+#include "server/http/http_server.h"
+#include "server/storage/store.h"
+#include "server/tokens/realtime_token.h"
+
+namespace brimvale::server {
+
+class BackendApi {
+public:
+    BackendApi(const ServerConfig& config, Store& store, const RealtimeToken& realtimeTokens,
+               const PasswordHasher& hasher, const Mailer& mailer, const SocialVerifier& social,
+               boost::asio::thread_pool& workers);
+
+    // True for the paths this API answers (everything under /v1/).
+    static bool handles(std::string_view path) { return path.rfind("/v1/", 0) == 0; }
+    void handle(http::Request request, const std::string& clientAddress, http::Respond respond);
+
+    // Removes sessions whose expiry has passed; run now and then from a timer.
+    void purgeExpiredSessions();
+
+private:
+    struct Call {
+        nlohmann::json body;
+        std::string playerId;  // set for operations that need a session
+        std::string clientAddress;
+        std::int64_t now = 0;
+    };
+    struct Outcome {
+        std::optional<ApiError> error;
+        nlohmann::json data = nlohmann::json::object();
+    };
+    using Operation = Outcome (BackendApi::*)(Call&);
+    struct OperationSpec {
+        Operation run;
+        bool needsSession;
+        bool blocking;  // writes or hashes: runs on the worker pool
+    };
+
+    void execute(const OperationSpec& spec, Call call, const std::string& ticket, http::Respond respond,
+                 bool formAnswer);
+    std::optional<ApiError> authenticate(const std::string& ticket, std::int64_t now, std::string& playerId);
+    std::optional<ApiError> limit(RateLimiter& limiter, const std::string& key, std::int64_t now);
+    Outcome startSession(const std::string& playerId, bool newlyCreated, std::int64_t now);
+    std::string newPlayerId() const;
+
+    Outcome loginWithCustomId(Call& call);
+    Outcome loginWithEmail(Call& call);
+    Outcome registerUser(Call& call);
+    Outcome loginWithSocialToken(Call& call);
+    Outcome sendRecoveryEmail(Call& call);
+    Outcome resetPassword(Call& call);
+    Outcome updateDisplayName(Call& call);
+    Outcome updateUserData(Call& call);
+    Outcome getUserData(Call& call);
+    Outcome getFriendsList(Call& call);
+    Outcome addFriend(Call& call);
+    Outcome removeFriend(Call& call);
+    Outcome getRealtimeToken(Call& call);
+
+    const ServerConfig& config_;
+    Store& store_;
+    const RealtimeToken& realtimeTokens_;
+    const PasswordHasher& hasher_;
+    const Mailer& mailer_;
+    const SocialVerifier& social_;
+    boost::asio::thread_pool& workers_;
+    std::map<std::string, OperationSpec, std::less<>> operations_;
+    std::string dummyHash_;  // verified against for unknown e-mails, so both cases take the same time
+
+    // Sessions seen recently, by ticket hash. Sessions are never revoked before their expiry, so a cached
+    // entry can only be too pessimistic about the expiry (another node may have extended it): an entry
+    // that looks expired is checked against the store again.
+    std::shared_mutex sessionCacheMutex_;
+    std::unordered_map<std::string, SessionInfo> sessionCache_;
+    void cacheSession(const std::string& hash, const SessionInfo& info);
+
+    RateLimiter loginsPerAccount_;
+    RateLimiter loginsPerAddress_;
+    RateLimiter recoveryPerAccount_;
+    RateLimiter recoveryPerAddress_;
+};
+
+// Server-side check of an e-mail address: one "@", non-empty parts, printable ASCII without blanks,
+// at most 254 characters. The game checks its own stricter pattern before sending.
+bool plausibleEmail(const std::string& email);
+
+}  // namespace brimvale::server

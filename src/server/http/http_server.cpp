@@ -1,0 +1,254 @@
+#include "server/http/http_server.h"
+
+#include <spdlog/spdlog.h>
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket/rfc6455.hpp>
+
+#include <optional>
+
+namespace brimvale::server::http {
+
+namespace beast = boost::beast;
+namespace bhttp = boost::beast::http;
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+
+Response makeResponse(unsigned status, std::string body, const char* contentType) {
+    Response res{static_cast<bhttp::status>(status), 11};
+    res.set(bhttp::field::server, "brimvale-server");
+    res.set(bhttp::field::content_type, contentType);
+    res.set(bhttp::field::cache_control, "no-store");
+    res.body() = std::move(body);
+    res.prepare_payload();
+    return res;
+}
+
+namespace {
+Response errorResponse(unsigned status, const char* code, const char* message) {
+    return makeResponse(status,
+                        std::string("{\"error\":\"") + code + "\",\"errorMessage\":\"" + message + "\"}");
+}
+}  // namespace
+
+// One client connection: reads a request, hands it to the handler, writes the answer, repeats while the
+// client keeps the connection alive. All of its work runs on its own strand.
+class Session : public std::enable_shared_from_this<Session> {
+public:
+    Session(tcp::socket socket, HttpServer& server) : stream_(std::move(socket)), server_(server) {
+        beast::error_code ec;
+        auto endpoint = stream_.socket().remote_endpoint(ec);
+        if (!ec) clientAddress_ = endpoint.address().to_string();
+    }
+
+    void start() {
+        server_.metrics_.connectionOpened();
+        asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read(); });
+    }
+
+    ~Session() { server_.metrics_.connectionClosed(); }
+
+    // Called at shutdown: an idle connection closes now, a busy one after its answer.
+    void closeWhenIdle() {
+        asio::post(stream_.get_executor(), [self = shared_from_this()] {
+            self->closeAfterAnswer_ = true;
+            if (!self->busy_) self->close();
+        });
+    }
+
+private:
+    void read() {
+        parser_.emplace();
+        parser_->body_limit(server_.options_.maxBodyBytes);
+        stream_.expires_after(server_.options_.idleTimeout);
+        bhttp::async_read(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
+    }
+
+    void onRead(beast::error_code ec) {
+        if (ec == bhttp::error::end_of_stream || ec == beast::error::timeout ||
+            ec == asio::error::operation_aborted || ec == asio::error::connection_reset ||
+            ec == asio::error::eof) {
+            return close();
+        }
+        started_ = std::chrono::steady_clock::now();
+        if (ec == bhttp::error::body_limit) {
+            busy_ = true;
+            ++server_.inFlight_;
+            return write(errorResponse(413, "RequestTooLarge", "The request body is larger than allowed"),
+                         false);
+        }
+        if (ec) {
+            busy_ = true;
+            ++server_.inFlight_;
+            return write(errorResponse(400, "MalformedRequest", "The HTTP request could not be read"), false);
+        }
+        Request request = parser_->release();
+        if (beast::websocket::is_upgrade(request)) {
+            std::string path(request.target().substr(0, request.target().find('?')));
+            if (const UpgradeHandler* upgrade = server_.upgradeHandlerFor(path)) {
+                stream_.expires_never();
+                (*upgrade)(stream_.release_socket(), std::move(request));
+                return;
+            }
+        }
+        busy_ = true;
+        ++server_.inFlight_;
+        keepAlive_ = request.keep_alive();
+        unsigned version = request.version();
+        server_.handler_(std::move(request), clientAddress_,
+                         [self = shared_from_this(), version](Response response) {
+                             response.version(version);
+                             asio::dispatch(self->stream_.get_executor(),
+                                            [self, response = std::move(response)]() mutable {
+                                                self->write(std::move(response), self->keepAlive_);
+                                            });
+                         });
+    }
+
+    void write(Response response, bool keepAlive) {
+        keepAlive = keepAlive && !closeAfterAnswer_ && !server_.stopping_;
+        response.keep_alive(keepAlive);
+        response_ = std::make_shared<Response>(std::move(response));
+        stream_.expires_after(std::chrono::seconds(30));
+        bhttp::async_write(stream_, *response_,
+                           [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+                               self->onWrite(ec, keepAlive);
+                           });
+    }
+
+    void onWrite(beast::error_code ec, bool keepAlive) {
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+        server_.metrics_.recordRequest(response_->result_int(), seconds);
+        response_.reset();
+        busy_ = false;
+        --server_.inFlight_;
+        if (ec || !keepAlive) return close();
+        read();
+    }
+
+    void close() {
+        beast::error_code ignored;
+        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+        stream_.close();
+    }
+
+    beast::tcp_stream stream_;
+    HttpServer& server_;
+    beast::flat_buffer buffer_;
+    std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
+    std::shared_ptr<Response> response_;
+    std::string clientAddress_;
+    std::chrono::steady_clock::time_point started_;
+    bool keepAlive_ = true;
+    bool busy_ = false;
+    bool closeAfterAnswer_ = false;
+
+    friend class HttpServer;
+};
+
+HttpServer::HttpServer(HttpServerOptions options, Handler handler, Metrics& metrics)
+    : options_(std::move(options)),
+      handler_(std::move(handler)),
+      metrics_(metrics),
+      keepRunning_(io_.get_executor()),
+      acceptor_(io_) {}
+
+HttpServer::~HttpServer() {
+    stop(std::chrono::milliseconds(2000));
+}
+
+void HttpServer::addUpgradeHandler(const std::string& path, UpgradeHandler handler) {
+    upgrades_[path] = std::move(handler);
+}
+
+const UpgradeHandler* HttpServer::upgradeHandlerFor(const std::string& path) const {
+    auto it = upgrades_.find(path);
+    return it == upgrades_.end() ? nullptr : &it->second;
+}
+
+bool HttpServer::start(std::string& error) {
+    beast::error_code ec;
+    auto address = asio::ip::make_address(options_.host, ec);
+    if (ec) {
+        error = "bad listen address " + options_.host;
+        return false;
+    }
+    tcp::endpoint endpoint(address, options_.port);
+    acceptor_.open(endpoint.protocol(), ec);
+    if (!ec) acceptor_.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor_.bind(endpoint, ec);
+    if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        error =
+            "cannot listen on " + options_.host + ":" + std::to_string(options_.port) + ": " + ec.message();
+        return false;
+    }
+    boundPort_ = acceptor_.local_endpoint().port();
+    accept();
+    for (int i = 0; i < std::max(1, options_.threads); ++i) {
+        threads_.emplace_back([this] { io_.run(); });
+    }
+    return true;
+}
+
+void HttpServer::accept() {
+    acceptor_.async_accept(asio::make_strand(io_), [this](beast::error_code ec, tcp::socket socket) {
+        if (stopping_) return;
+        if (!ec) {
+            socket.set_option(tcp::no_delay(true), ec);
+            auto session = std::make_shared<Session>(std::move(socket), *this);
+            sessionStarted(session);
+            session->start();
+        } else if (ec == asio::error::no_descriptors) {
+            spdlog::warn("out of file descriptors; refusing a connection");
+        }
+        accept();
+    });
+}
+
+void HttpServer::sessionStarted(const std::shared_ptr<Session>& s) {
+    std::lock_guard lock(sessionsMutex_);
+    sessions_[s.get()] = s;
+    // Forget sessions that have ended (weak pointers that expired) now and then.
+    if (sessions_.size() % 256 == 0) {
+        for (auto it = sessions_.begin(); it != sessions_.end();) {
+            it = it->second.expired() ? sessions_.erase(it) : std::next(it);
+        }
+    }
+}
+
+void HttpServer::stop(std::chrono::milliseconds grace) {
+    if (stopped_) return;
+    stopped_ = true;
+    stopping_ = true;
+    asio::post(io_, [this] {
+        beast::error_code ignored;
+        acceptor_.close(ignored);
+    });
+    {
+        std::lock_guard lock(sessionsMutex_);
+        for (auto& [raw, weak] : sessions_) {
+            if (auto s = weak.lock()) s->closeWhenIdle();
+        }
+    }
+    auto deadline = std::chrono::steady_clock::now() + grace;
+    while (inFlight_.load() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Let the last answers reach their sockets.
+    while (metrics_.openConnections() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    io_.stop();
+    for (auto& t : threads_) {
+        if (t.joinable()) t.join();
+    }
+    threads_.clear();
+}
+
+}  // namespace brimvale::server::http

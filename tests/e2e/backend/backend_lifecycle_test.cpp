@@ -1,0 +1,169 @@
+// The server's life: start with no set-up, crash while writing, stop gracefully, expire sessions,
+// limit one address. Each test starts its own server process.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+
+#include "e2e/backend/backend_fixture.h"
+
+namespace brimvale::testing {
+namespace {
+
+using nlohmann::json;
+
+class ServerLifecycle : public ::testing::TestWithParam<std::string> {
+protected:
+    void TearDown() override { stopServer(sut_); }
+    bool start(std::map<std::string, std::string> env = {}) {
+        sut_ = startServer(GetParam(), std::move(env));
+        if (GetParam() == "postgresql" && sut_->pg && sut_->pg->url().empty()) return false;
+        EXPECT_TRUE(sut_->skipReason.empty()) << sut_->skipReason;
+        return sut_->skipReason.empty();
+    }
+    std::unique_ptr<ServerUnderTest> sut_;
+};
+
+TEST(ServerStart, RunsWithNoSetUpOnLoopbackWithAFreshSqliteDatabase) {
+    auto root = freshTempDir("brimvale-bare-");
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+        // No configuration and no BRIMVALE_* variables at all, only a free port instead of 8080.
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        chdir(root.c_str());
+        clearenv();
+        execl(BRIMVALE_SERVER_BINARY, BRIMVALE_SERVER_BINARY, "--port", "0", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* f = fdopen(out[0], "r");
+    char line[256] = {};
+    ASSERT_TRUE(std::fgets(line, sizeof line, f));
+    std::fclose(f);
+    unsigned port = 0;
+    ASSERT_EQ(std::sscanf(line, "listening on 127.0.0.1:%u", &port), 1) << line;
+    HttpClient client(static_cast<std::uint16_t>(port));
+    EXPECT_EQ(client.call("LoginWithCustomID", {{"customId", "first"}, {"createAccount", true}}).status,
+              200u);
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(std::filesystem::exists(root / "brimvale-data" / "brimvale.sqlite3"));
+    EXPECT_FALSE(std::filesystem::exists(root / "brimvale-data" / "brimvale.sqlite3-wal"))
+        << "a clean stop folds the write-ahead log back";
+    std::filesystem::remove_all(root);
+}
+
+TEST_P(ServerLifecycle, EveryAcknowledgedWriteSurvivesAKill) {
+    if (!start()) GTEST_SKIP() << sut_->skipReason;
+    HttpClient setup(sut_->server.port());
+    auto login =
+        setup.call("LoginWithCustomID", {{"customId", uniqueName("crash-")}, {"createAccount", true}}).json();
+    std::string ticket = login["data"]["sessionTicket"];
+
+    constexpr int kWriters = 8;
+    std::vector<std::atomic<int>> acknowledged(kWriters);
+    std::atomic<bool> killed{false};
+    std::vector<std::thread> writers;
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            HttpClient client(sut_->server.port());
+            for (int i = 1; i < 100000 && !killed; ++i) {
+                auto a = client.call(
+                    "UpdateUserData",
+                    {{"data", {{"w" + std::to_string(w), std::to_string(i)}}}, {"permission", "Public"}},
+                    ticket);
+                if (a.status != 200) break;
+                acknowledged[w] = i;
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    sut_->server.crash();
+    killed = true;
+    for (auto& t : writers) t.join();
+
+    ASSERT_TRUE(sut_->server.restart()) << "the database must open cleanly after the kill";
+    HttpClient after(sut_->server.port());
+    auto data = after.call("GetUserData", json::object(), ticket).json()["data"]["data"];
+    int total = 0;
+    for (int w = 0; w < kWriters; ++w) {
+        int stored = data.contains("w" + std::to_string(w))
+                         ? std::stoi(data["w" + std::to_string(w)]["value"].get<std::string>())
+                         : 0;
+        EXPECT_GE(stored, acknowledged[w].load()) << "writer " << w;
+        // At most the one write in flight at the kill may have landed without its answer.
+        EXPECT_LE(stored, acknowledged[w].load() + 1) << "writer " << w;
+        total += acknowledged[w];
+    }
+    EXPECT_GT(total, kWriters) << "the writers got going before the kill";
+}
+
+TEST_P(ServerLifecycle, SigtermAnswersTheRequestsInProgressThenExitsCleanly) {
+    if (!start()) GTEST_SKIP() << sut_->skipReason;
+    // Registrations hash a password (tens of milliseconds), so some are in progress at the signal.
+    std::atomic<int> answered{0}, refused{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 6; ++c) {
+        clients.emplace_back([&] {
+            HttpClient client(sut_->server.port());
+            auto a = client.call("RegisterUser", {{"email", uniqueName("stop") + "@example.com"},
+                                                  {"password", "secret1"},
+                                                  {"requireBothUsernameAndEmail", false}});
+            if (a.status == 200)
+                ++answered;
+            else
+                ++refused;
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    EXPECT_EQ(sut_->server.stop(), 0);
+    for (auto& t : clients) t.join();
+    EXPECT_GT(answered.load(), 0);
+    EXPECT_EQ(answered + refused, 6);
+}
+
+TEST_P(ServerLifecycle, SessionsExpireAfterTheirLifetime) {
+    if (!start({{"BRIMVALE_SESSIONS_TTL_SECONDS", "1"}})) GTEST_SKIP() << sut_->skipReason;
+    HttpClient client(sut_->server.port());
+    auto login =
+        client.call("LoginWithCustomID", {{"customId", uniqueName("short-")}, {"createAccount", true}})
+            .json();
+    std::string ticket = login["data"]["sessionTicket"];
+    EXPECT_EQ(client.call("GetUserData", json::object(), ticket).status, 200u);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    auto late = client.call("GetUserData", json::object(), ticket);
+    EXPECT_EQ(late.status, 401u);
+    EXPECT_EQ(late.json()["error"], "SessionExpired");
+}
+
+TEST_P(ServerLifecycle, OneAddressIsLimitedAcrossAccounts) {
+    if (!start({{"BRIMVALE_LIMITS_LOGINS_PER_MINUTE_PER_ADDRESS", "3"},
+                {"BRIMVALE_LIMITS_RECOVERY_PER_HOUR_PER_ADDRESS", "2"}})) {
+        GTEST_SKIP() << sut_->skipReason;
+    }
+    HttpClient client(sut_->server.port());
+    std::vector<unsigned> statuses;
+    for (int i = 0; i < 4; ++i) {
+        statuses.push_back(
+            client.call("LoginWithCustomID", {{"customId", uniqueName("addr-")}, {"createAccount", true}})
+                .status);
+    }
+    EXPECT_EQ(statuses, (std::vector<unsigned>{200, 200, 200, 429}));
+    statuses.clear();
+    for (int i = 0; i < 3; ++i) {
+        statuses.push_back(
+            client.call("SendAccountRecoveryEmail", {{"email", uniqueName("r") + "@example.com"}}).status);
+    }
+    EXPECT_EQ(statuses, (std::vector<unsigned>{404, 404, 429}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, ServerLifecycle, ::testing::Values("sqlite", "postgresql"),
+                         [](const auto& info) { return info.param; });
+
+}  // namespace
+}  // namespace brimvale::testing
