@@ -1,0 +1,172 @@
+#include "server/realtime/room_service.h"
+
+#include <spdlog/spdlog.h>
+#include <boost/asio/post.hpp>
+#include <random>
+
+#include "protocol/wire_codec.h"
+#include "server/realtime/room.h"
+#include "server/realtime/room_service_core.h"
+#include "server/realtime/room_session.h"
+
+namespace brimvale::server {
+
+namespace net = boost::asio;
+
+namespace {
+
+std::shared_ptr<Room> makeRoom(void* context, const std::string& name) {
+    auto* core = static_cast<RoomServiceCore*>(context);
+    return std::make_shared<Room>(core->ioc.get_executor(), name, &core->eventsRelayed);
+}
+
+std::uint64_t randomSeed() {
+    std::random_device device;
+    return (static_cast<std::uint64_t>(device()) << 32) ^ device();
+}
+
+}  // namespace
+
+RoomServiceCore::RoomServiceCore(net::io_context& context, RoomServiceConfig cfg)
+    : ioc(context),
+      config(std::move(cfg)),
+      directoryStrand(net::make_strand(context)),
+      directory(&makeRoom, this, randomSeed()) {}
+
+void RoomServiceCore::finishAdmission(const std::shared_ptr<RoomSession>& session, const Admission& admission,
+                                      wire::OperationFailed::Operation op, std::string playerName) {
+    if (!admission.ok()) {
+        wire::RoomEnvelope envelope;
+        auto* failed = envelope.mutable_operation_failed();
+        failed->set_operation(op);
+        failed->set_code(admission.errorCode);
+        failed->set_message(admission.message);
+        session->joinRefused(RoomSession::frameOf(envelope));
+        return;
+    }
+    admission.record->room->admit(session, admission.actor, std::move(playerName), session->userId(),
+                                  admission.record->settings, admission.created);
+}
+
+void RoomServiceCore::create(std::shared_ptr<RoomSession> session, std::string roomName,
+                             RoomSettings settings, std::string playerName) {
+    net::post(directoryStrand, [self = shared_from_this(), session = std::move(session),
+                                roomName = std::move(roomName), settings = std::move(settings),
+                                playerName = std::move(playerName)]() mutable {
+        const auto admission = self->directory.create(roomName, std::move(settings));
+        self->finishAdmission(session, admission, wire::OperationFailed::CREATE_ROOM, std::move(playerName));
+    });
+}
+
+void RoomServiceCore::join(std::shared_ptr<RoomSession> session, std::string roomName,
+                           std::string playerName) {
+    net::post(directoryStrand, [self = shared_from_this(), session = std::move(session),
+                                roomName = std::move(roomName),
+                                playerName = std::move(playerName)]() mutable {
+        const auto admission = self->directory.join(roomName);
+        self->finishAdmission(session, admission, wire::OperationFailed::JOIN_ROOM, std::move(playerName));
+    });
+}
+
+void RoomServiceCore::joinOrCreate(std::shared_ptr<RoomSession> session, std::string roomName,
+                                   RoomSettings settings, std::string playerName) {
+    net::post(directoryStrand,
+              [self = shared_from_this(), session = std::move(session), roomName = std::move(roomName),
+               settings = std::move(settings), playerName = std::move(playerName)]() mutable {
+                  const auto admission = self->directory.joinOrCreate(roomName, std::move(settings));
+                  self->finishAdmission(session, admission, wire::OperationFailed::JOIN_OR_CREATE,
+                                        std::move(playerName));
+              });
+}
+
+void RoomServiceCore::joinRandom(std::shared_ptr<RoomSession> session, protocol::Properties expected,
+                                 std::uint32_t maxPlayers, std::string playerName) {
+    net::post(directoryStrand, [self = shared_from_this(), session = std::move(session),
+                                expected = std::move(expected), maxPlayers,
+                                playerName = std::move(playerName)]() mutable {
+        const auto admission = self->directory.joinRandom(expected, maxPlayers);
+        self->finishAdmission(session, admission, wire::OperationFailed::JOIN_RANDOM, std::move(playerName));
+    });
+}
+
+void RoomServiceCore::leave(std::shared_ptr<Room> room, std::int32_t actor, wire::PlayerLeft::Reason reason) {
+    net::post(directoryStrand, [self = shared_from_this(), room = std::move(room), actor, reason] {
+        self->directory.leave(room->name(), room.get());
+        room->remove(actor, reason);
+    });
+}
+
+void RoomServiceCore::setProperties(std::shared_ptr<Room> room, protocol::Properties changes) {
+    net::post(
+        directoryStrand, [self = shared_from_this(), room = std::move(room), changes = std::move(changes)] {
+            if (!self->directory.setProperties(room->name(), room.get(), changes)) return;
+            wire::RoomEnvelope envelope;
+            protocol::encodeProperties(changes, envelope.mutable_properties_changed()->mutable_properties());
+            room->broadcast(RoomSession::frameOf(envelope));
+        });
+}
+
+void RoomServiceCore::addSession(const std::shared_ptr<RoomSession>& session) {
+    std::lock_guard lock(sessionsMutex);
+    sessions.emplace(session.get(), session);
+}
+
+void RoomServiceCore::removeSession(const RoomSession* session) {
+    std::lock_guard lock(sessionsMutex);
+    sessions.erase(session);
+}
+
+RoomService::RoomService(net::io_context& ioc, RoomServiceConfig config)
+    : core_(std::make_shared<RoomServiceCore>(ioc, std::move(config))) {}
+
+RoomService::~RoomService() {
+    stop();
+}
+
+bool RoomService::listen(const net::ip::tcp::endpoint& endpoint, std::string* error) {
+    std::weak_ptr<RoomServiceCore> weak = core_;
+    core_->listener = std::make_shared<WsListener>(core_->ioc, [this, weak](WsConnection::Socket socket) {
+        if (auto core = weak.lock(); core && !core->stopping) accept(std::move(socket));
+    });
+    return core_->listener->listen(endpoint, error);
+}
+
+unsigned short RoomService::port() const {
+    return core_->listener ? core_->listener->port() : 0;
+}
+
+void RoomService::accept(WsConnection::Socket socket) {
+    auto session = std::make_shared<RoomSession>(std::move(socket), core_);
+    core_->addSession(session);
+    session->start();
+}
+
+void RoomService::accept(WsConnection::Socket socket, WsConnection::Request request) {
+    auto session = std::make_shared<RoomSession>(std::move(socket), core_);
+    core_->addSession(session);
+    session->start(std::move(request));
+}
+
+void RoomService::stop() {
+    if (core_->stopping.exchange(true)) return;
+    if (core_->listener) core_->listener->stop();
+    std::vector<std::shared_ptr<RoomSession>> live;
+    {
+        std::lock_guard lock(core_->sessionsMutex);
+        for (auto& [ptr, weak] : core_->sessions) {
+            if (auto s = weak.lock()) live.push_back(std::move(s));
+        }
+    }
+    for (auto& s : live) s->abort(CloseCause::Kicked);
+}
+
+std::uint64_t RoomService::eventsRelayed() const {
+    return core_->eventsRelayed.load(std::memory_order_relaxed);
+}
+
+std::size_t RoomService::connectionCount() const {
+    std::lock_guard lock(core_->sessionsMutex);
+    return core_->sessions.size();
+}
+
+}  // namespace brimvale::server

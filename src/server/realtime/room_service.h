@@ -1,0 +1,62 @@
+// The realtime room service of brimvale-server: WebSocket connections that authenticate with a
+// realtime token, then join the lobby, find, create, join and leave rooms and relay match events.
+// Created by the server's wiring; its handlers run on the io_context's thread pool, the directory
+// of rooms on one strand, each room's members and traffic on the room's own strand.
+#pragma once
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "server/realtime/ws_connection.h"
+
+namespace brimvale::server {
+
+// Checks a realtime token for an application; gives the player id it was issued to, or nothing.
+using TokenVerifier =
+    std::function<std::optional<std::string>(std::string_view token, std::string_view appId)>;
+
+struct RoomServiceConfig {
+    std::string appId;  // the application id clients must name
+    std::string gameVersion = "1.0";
+    WsLimits limits;  // message size, rate, send queue, heartbeat time-out (10 s)
+    std::chrono::milliseconds maxBackgroundKeep{std::chrono::minutes(5)};  // cap of a client's keep request
+    TokenVerifier verifyToken;
+};
+
+struct RoomServiceCore;
+
+class RoomService {
+public:
+    RoomService(boost::asio::io_context& ioc, RoomServiceConfig config);
+    ~RoomService();
+    RoomService(const RoomService&) = delete;
+    RoomService& operator=(const RoomService&) = delete;
+
+    // Listens on its own port (0 picks one). False with `error` set when the port cannot be bound.
+    bool listen(const boost::asio::ip::tcp::endpoint& endpoint, std::string* error);
+    unsigned short port() const;
+
+    // Takes over a connection accepted elsewhere: one that still has to send its upgrade request, or
+    // one whose upgrade request an HTTP listener has already read.
+    void accept(WsConnection::Socket socket);
+    void accept(WsConnection::Socket socket, WsConnection::Request request);
+
+    // Stops listening and drops every connection.
+    void stop();
+
+    // Events handed to a recipient's connection since the start.
+    std::uint64_t eventsRelayed() const;
+    std::size_t connectionCount() const;
+
+private:
+    std::shared_ptr<RoomServiceCore> core_;
+};
+
+}  // namespace brimvale::server

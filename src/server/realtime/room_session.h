@@ -1,0 +1,57 @@
+// The server side of one room-service client connection: authentication, the client's operations and
+// its place in a room. Runs on the connection's strand; the directory and rooms call back through the
+// methods below, which post onto that strand.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "brimvale_wire.pb.h"
+#include "server/realtime/ws_connection.h"
+
+namespace brimvale::server {
+
+class Room;
+struct RoomServiceCore;
+
+class RoomSession : public WsConnection {
+public:
+    RoomSession(Socket socket, std::shared_ptr<RoomServiceCore> core);
+
+    // The directory admitted this session into `room`; `frames` go to the client in this order.
+    void enteredRoom(std::shared_ptr<Room> room, std::int32_t actor, Frame first, Frame second);
+    // A join or create was refused; `frame` tells the client.
+    void joinRefused(Frame frame);
+
+    const std::string& userId() const { return userId_; }
+
+    static Frame frameOf(const wire::RoomEnvelope& envelope);
+
+protected:
+    void onFrame(const char* data, std::size_t size) override;
+    void onClosed(CloseCause cause) override;
+    Frame rateLimitFrame() override;
+
+private:
+    void authenticate(const wire::Authenticate& auth);
+    void refuseAuth(const std::string& reason);
+    void raiseEvent();
+    void leaveRoom();
+    bool startJoin(wire::OperationFailed::Operation op);
+    void fail(wire::OperationFailed::Operation op, std::int32_t code, const std::string& message);
+    void serviceError(std::int32_t code, const std::string& message, bool close);
+    std::shared_ptr<RoomSession> self();
+
+    std::shared_ptr<RoomServiceCore> core_;
+    wire::RoomEnvelope in_;
+    wire::RoomEnvelope out_;
+    bool authenticated_ = false;
+    bool joining_ = false;
+    bool closed_ = false;
+    std::string userId_;
+    std::shared_ptr<Room> room_;
+    std::int32_t actor_ = 0;
+};
+
+}  // namespace brimvale::server
