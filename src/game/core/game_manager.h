@@ -1,0 +1,153 @@
+// GameManager: the one shared state record of the running game — the rule state of the frame, the
+// session data of both players, the chosen table, and the references through which components find
+// each other. Created on first access through Instance() and never destroyed. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/ref.h"
+#include "engine/math/vector.h"
+
+namespace engine {
+class GameObject;
+class AudioSource;
+struct Sprite;
+}  // namespace engine
+
+namespace platform {
+class ChatClient;
+}  // namespace platform
+
+namespace game {
+
+class InitMenuScript;
+class FacebookFriendsMenu;
+class GameControllerScript;
+class FacebookManager;
+class CueController;
+class PlayFabManager;
+class IAPController;
+class ControlAvatars;
+class InterstitialAdsControllerScript;
+class AdMobObjectController;
+class ConnectionLostController;
+
+using ObjectRef = engine::Ref<engine::GameObject>;
+// Pictures are shared assets, not scene objects: the field keeps the picture alive while it is shown.
+using SpriteRef = std::shared_ptr<const engine::Sprite>;
+
+class GameManager {
+public:
+    // The single instance, created with the defaults below on first access.
+    static GameManager& Instance();
+
+    // Back to the start of a match; session data, references, iWon, iLost and calledPocket stay.
+    void resetAllData();
+    // A turn starts: the clock may run again.
+    void resetTurnVariables();
+    // Every field back to its value on creation. For test fixtures and the scenario runner, which run
+    // several matches in one process; the game itself never calls it.
+    void restoreDefaults();
+
+    bool offlineMode = false;
+    float playerTime = 60.0f;
+    bool readyToAnimateCoins = false;
+    bool showTargetLines = false;
+    bool callPocketBlack = false;
+    bool callPocketAll = false;
+    bool inviteFriendActivated = false;
+    engine::Ref<InitMenuScript> initMenuScript;
+    std::string challengedFriendID;
+    ObjectRef tablesCanvas;
+    bool stopTimer = false;
+    bool ownSolids = false;
+    bool playersHaveTypes = false;
+    bool firstBallTouched = false;
+    bool wasFault = false;
+    bool validPot = false;
+    int validPotsCount = 0;
+    std::string ownedCues = "'0'";
+    std::string ownedChats;
+    std::string faultMessage;
+    engine::Ref<FacebookFriendsMenu> facebookFriendsMenu;
+    ObjectRef matchPlayerObject;
+    ObjectRef backButtonMatchPlayers;
+    ObjectRef MatchPlayersCanvas;
+    engine::Ref<GameControllerScript> gameControllerScript;
+    engine::Ref<FacebookManager> facebookManager;
+    ObjectRef whiteBall;
+    bool testValue = false;
+    bool hasCueInHand = false;
+    int shotPower = 0;
+    bool ballsStriked = false;
+    std::vector<std::string> ballTouchBeforeStrike;
+    ObjectRef ballHand;
+    bool iWon = false;
+    bool iLost = false;
+    bool calledPocket = false;
+    int solidPoted = 0;
+    int stripedPoted = 0;
+    bool noTypesPotedStriped = false;
+    bool noTypesPotedSolid = false;
+    ObjectRef usingCueText;
+    int ballTouchedBand = 0;
+    bool receivedInitPositions = false;
+    std::vector<engine::Vec3> initPositions;
+    std::vector<ObjectRef> balls;
+    bool logged = false;
+    std::vector<std::string> friendsIDForStatus;
+    std::string nameMy;
+    SpriteRef avatarMy;
+    std::string avatarMyUrl;
+    ObjectRef dialog;
+    std::string nameOpponent;
+    SpriteRef avatarOpponent;
+    std::string opponentPlayFabID;
+    int offlinePlayerTurn = 1;
+    bool offlinePlayer1OwnSolid = true;
+    std::string facebookIDMy;
+    bool playerDisconnected = false;
+    ObjectRef invitationDialog;
+    // Owned by the session manager, which outlives every reader of this field.
+    platform::ChatClient* chatClient = nullptr;
+    int coinsCount = 0;
+    bool roomOwner = false;
+    float linesLength = 5.0f;
+    int avatarMoveSpeed = 15;
+    bool opponentDisconnected = false;
+    engine::Ref<CueController> cueController;
+    ObjectRef friendButtonMenu;
+    ObjectRef smallMenu;
+    engine::Ref<PlayFabManager> playfabManager;
+    float messageTime = 0.0f;
+    int tableNumber = 0;
+    std::vector<engine::Ref<engine::AudioSource>> audioSources;
+    int calledPocketID = 0;
+    ObjectRef coinsTextMenu;
+    ObjectRef coinsTextShop;
+    int cueIndex = 0;
+    int cuePower = 0;
+    int cueAim = 0;
+    int cueTime = 0;
+    engine::Ref<IAPController> IAPControl;
+    ObjectRef cueObject;
+    std::vector<std::vector<std::string>> friendsStatuses;
+    int opponentCueIndex = 0;
+    int opponentCueTime = 0;
+    engine::Ref<ControlAvatars> controlAvatars;
+    engine::Ref<InterstitialAdsControllerScript> interstitialAds;
+    engine::Ref<AdMobObjectController> adsScript;
+    engine::Ref<ConnectionLostController> connectionLost;
+    bool opponentActive = true;
+    int payoutCoins = 15000000;
+
+private:
+    GameManager() = default;
+    GameManager(const GameManager&) = default;
+    GameManager& operator=(const GameManager&) = default;
+    static GameManager* instance;
+};
+
+}  // namespace game
