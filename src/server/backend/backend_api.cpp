@@ -298,7 +298,8 @@ void BackendApi::execute(const OperationSpec& spec, Call call, const std::string
     respond(outcome.error ? errorAnswer(*outcome.error) : okAnswer(std::move(outcome.data)));
 }
 
-std::optional<ApiError> BackendApi::authenticate(const std::string& ticket, std::int64_t now, std::string& playerId) {
+std::optional<ApiError> BackendApi::authenticate(const std::string& ticket, std::int64_t now,
+                                                 std::string& playerId) {
     if (ticket.empty() || ticket.size() > 128) {
         return ApiError{401, "NotAuthenticated", "A session ticket is required (Authorization: Bearer ...)"};
     }
@@ -315,9 +316,11 @@ std::optional<ApiError> BackendApi::authenticate(const std::string& ticket, std:
     }
     if (!cached) {
         StoreStatus s = store_.findSession(hash, session);
-        if (s == StoreStatus::NotFound) return ApiError{401, "NotAuthenticated", "The session ticket is not known"};
+        if (s == StoreStatus::NotFound)
+            return ApiError{401, "NotAuthenticated", "The session ticket is not known"};
         if (s != StoreStatus::Ok) return internalError();
-        if (session.expiresAt <= now) return ApiError{401, "SessionExpired", "The session has expired; log in again"};
+        if (session.expiresAt <= now)
+            return ApiError{401, "SessionExpired", "The session has expired; log in again"};
     }
     // Sliding expiry, written at most once a minute per session and off the caller's path.
     if (session.expiresAt - now < config_.sessionTtlSeconds - 60) {

@@ -9,11 +9,11 @@
 #include <nlohmann/json.hpp>
 
 #include <functional>
-#include <shared_mutex>
-#include <unordered_map>
 #include <map>
 #include <optional>
+#include <shared_mutex>
 #include <string>
+#include <unordered_map>
 
 #include "server/backend/api_error.h"
 #include "server/backend/mailer.h"
