@@ -56,13 +56,6 @@ std::uint64_t nowNs() {
         std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
 }
 
-void pinTo(int cpu) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(cpu % static_cast<int>(std::thread::hardware_concurrency()), &set);
-    pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
-}
-
 void raiseDescriptorLimit() {
     rlimit lim{};
     getrlimit(RLIMIT_NOFILE, &lim);
