@@ -455,7 +455,13 @@ bool runOne(int matches, int seconds, int threads, const std::string& self, RunR
     auto guard = net::make_work_guard(ioc);
     std::thread serverThread([&] {
         // One thread: the service gets at most one core. Not pinned, so that a core busy with another
-        // program does not hold it back.
+        // program does not hold it back; a real-time priority (where allowed) keeps other programs of
+        // a shared machine from taking that core while it has work. It sleeps in epoll when idle.
+        sched_param param{};
+        param.sched_priority = 10;
+        if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) != 0) {
+            std::fprintf(stderr, "note: no real-time priority for the server thread\n");
+        }
         ioc.run();
     });
 
