@@ -26,7 +26,8 @@ UiPointerRouter::UiPointerRouter(Engine& engine) : engine_(engine) {
 }
 
 UiPointerRouter::~UiPointerRouter() {
-    engine_.removePointerRouter(this);
+    // The engine may already be gone at program end; then there is nothing to leave.
+    if (Engine::exists() && &Engine::get() == &engine_) engine_.removePointerRouter(this);
 }
 
 std::optional<UiHit> UiPointerRouter::hitTest(Scene& scene, Vec2 screen) {

@@ -170,7 +170,7 @@ TEST_P(BackendTest, UserDataMergesKeysAndOthersSeeOnlyThePublicOnes) {
 TEST_P(BackendTest, UserDataLimitsAreEnforcedWithClearCodes) {
     auto [id, ticket] = guest();
     json many = json::object();
-    for (int i = 0; i < 65; ++i) many["k" + std::to_string(i)] = "v";
+    for (int i = 0; i < 65; ++i) many[std::to_string(1000 + i)] = "v";
     struct Case {
         json body;
         std::string code;
