@@ -1,5 +1,6 @@
-// brimvale: the game. Parses the command line and runs the game headless (tests, bots, CI) or, once the
-// window backend is built in, in a window.
+// brimvale: the game. Parses the command line, reads the client configuration, and runs the table in a
+// window (default), headless on a fixed clock (--headless: tests, bots, CI), or a scenario file headless
+// (--scenario FILE).
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -9,6 +10,14 @@
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/scene_physics/scene_physics.h"
+#include "engine/ui/ui_pointer_router.h"
+#include "game/core/client_config.h"
+#include "game/core/game_manager.h"
+#include "game/core/static_strings.h"
+#include "game/match/match_log.h"
+#include "game/scenario/scenario_runner.h"
+#include "game/scenes/game_scene.h"
 #include "game/utils/render_showcase.h"
 #ifdef BRIMVALE_HAS_WINDOW
 #include "run_window.h"
@@ -21,28 +30,101 @@ struct Options {
     unsigned long long frames = 600;
     bool realTime = false;
     float frameRate = 60.0f;
+    int table = 0;
+    std::string config;
+    std::string scenario;
     std::string screenshot;
     unsigned long long afterFrames = 2;
     unsigned long long benchFrames = 0;
-    std::string showcase = "table";
+    std::string showcase;
     int width = 1280;
     int height = 720;
     bool noVsync = false;
     bool mute = false;
 };
 
+// Reads the deployment settings; false (with the reason on standard error) when they are unusable.
+bool loadConfig(const Options& opt, const char* argv0) {
+    std::filesystem::path path =
+        opt.config.empty() ? game::ClientConfig::defaultPath(argv0) : std::filesystem::path(opt.config);
+    if (path.empty()) {
+        std::fprintf(stderr,
+                     "brimvale: no client configuration found (config/brimvale.toml, or set BRIMVALE_CONFIG "
+                     "or --config)\n");
+        return false;
+    }
+    game::ClientConfigResult cfg = game::ClientConfig::load(path);
+    if (!cfg) {
+        std::fprintf(stderr, "brimvale: %s\n", cfg.error.c_str());
+        return false;
+    }
+    game::StaticStrings::applyDeployment(*cfg.settings);
+    return true;
+}
+
+// What the menu's offline table choice sets before the table opens.
+void prepareOfflineTable(int table) {
+    game::GameManager& gm = game::GameManager::Instance();
+    gm.offlineMode = true;
+    gm.roomOwner = true;
+    gm.tableNumber = table;
+    gm.payoutCoins = 0;
+}
+
+// The offline table for `frames` frames on the fixed clock, printing every game event as it happens.
 int runHeadless(const Options& opt) {
+    engine::ScenePhysics physics;
     engine::Engine engine;
-    engine.scenes().registerScene("Empty", [](engine::Scene&) {});
-    engine.scenes().loadNow("Empty");
+    engine.setPhysics(&physics);
+    engine::UiPointerRouter ui(engine);
+    auto listener =
+        game::MatchLog::addListener([](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    prepareOfflineTable(opt.table);
+    game::registerTableScenes(engine.scenes());
+    engine.scenes().setLoadListener([](const std::string& name) { game::MatchLog::emit("scene", name); });
+    engine.scenes().loadNow("GameScene");
     engine::HeadlessBackend backend(engine, 1.0f / opt.frameRate);
     std::uint64_t ran = backend.run(opt.frames, opt.realTime);
+    game::MatchLog::removeListener(listener);
     const engine::Time& t = engine.time();
     std::printf("brimvale: frames=%llu fixed_steps=%llu game_time=%.3fs\n",
                 static_cast<unsigned long long>(ran), static_cast<unsigned long long>(t.fixedStepCount),
                 t.time);
     return 0;
 }
+
+#ifdef BRIMVALE_HAS_WINDOW
+int runInWindow(const Options& opt) {
+    engine::ScenePhysics physics;  // outlives the window's engine
+    WindowOptions w;
+    w.width = opt.width;
+    w.height = opt.height;
+    w.screenshot = opt.screenshot;
+    w.afterFrames = opt.afterFrames;
+    w.benchFrames = opt.benchFrames;
+    w.vsync = !opt.noVsync;
+    w.audio = !opt.mute;
+    // The frame-cost bench measures the render showcase's break unless a view is named.
+    const std::string view = !opt.showcase.empty() ? opt.showcase : (opt.benchFrames > 0 ? "break" : "");
+    w.setup = [&, view](engine::Engine& e, WindowControl&) {
+        e.setPhysics(&physics);
+        if (!view.empty()) {
+            auto& views = game::showcaseViews();
+            if (std::find(views.begin(), views.end(), view) == views.end()) {
+                std::fprintf(stderr, "brimvale: unknown showcase view \"%s\"\n", view.c_str());
+                return false;
+            }
+            e.scenes().registerScene("RenderShowcase",
+                                     [view](engine::Scene& s) { game::buildRenderShowcase(s, view); });
+            return e.scenes().loadNow("RenderShowcase");
+        }
+        prepareOfflineTable(opt.table);
+        game::registerTableScenes(e.scenes());
+        return e.scenes().loadNow("GameScene");
+    };
+    return runWindow(w);
+}
+#endif
 
 }  // namespace
 
@@ -54,39 +136,26 @@ int main(int argc, char** argv) {
     app.add_flag("--real-time", opt.realTime, "Pace headless frames to the wall clock");
     app.add_option("--frame-rate", opt.frameRate, "Frames per second of the headless clock")
         ->check(CLI::Range(1.0f, 1000.0f));
+    app.add_option("--table", opt.table, "Table number of the offline frame (0-7)")->check(CLI::Range(0, 7));
+    app.add_option("--config", opt.config, "Client configuration file (default: config/brimvale.toml)");
+    app.add_option("--scenario", opt.scenario, "Play a scenario file headless and print its game events");
     app.add_option("--screenshot", opt.screenshot, "Write a PNG of the window, then quit");
     app.add_option("--after-frames", opt.afterFrames, "Frames drawn before the screenshot (default 2)");
     app.add_option("--bench-frames", opt.benchFrames, "Time this many frames and print CPU ms per frame");
-    app.add_option("--showcase", opt.showcase,
-                   "Render showcase view: table, aim, spin, hand, pockets, potted, end, break");
+    app.add_option(
+        "--showcase", opt.showcase,
+        "Render showcase view instead of the game: table, aim, spin, hand, pockets, potted, end, break");
     app.add_option("--width", opt.width, "Window width")->check(CLI::Range(320, 7680));
     app.add_option("--height", opt.height, "Window height")->check(CLI::Range(240, 4320));
     app.add_flag("--no-vsync", opt.noVsync, "Do not wait for the display between frames");
     app.add_flag("--mute", opt.mute, "Open no sound device");
     CLI11_PARSE(app, argc, argv);
 
+    if (!loadConfig(opt, argv[0])) return 2;
+    if (!opt.scenario.empty()) return game::runScenario(opt.scenario);
     if (!opt.headless) {
 #ifdef BRIMVALE_HAS_WINDOW
-        WindowOptions w;
-        w.width = opt.width;
-        w.height = opt.height;
-        w.screenshot = opt.screenshot;
-        w.afterFrames = opt.afterFrames;
-        w.benchFrames = opt.benchFrames;
-        w.vsync = !opt.noVsync;
-        w.audio = !opt.mute;
-        const std::string view = opt.benchFrames > 0 && opt.showcase == "table" ? "break" : opt.showcase;
-        w.setup = [view](engine::Engine& e, WindowControl&) {
-            e.scenes().registerScene("RenderShowcase",
-                                     [view](engine::Scene& s) { game::buildRenderShowcase(s, view); });
-            auto& views = game::showcaseViews();
-            if (std::find(views.begin(), views.end(), view) == views.end()) {
-                std::fprintf(stderr, "brimvale: unknown showcase view \"%s\"\n", view.c_str());
-                return false;
-            }
-            return e.scenes().loadNow("RenderShowcase");
-        };
-        return runWindow(w);
+        return runInWindow(opt);
 #else
         engine::log().warn("this build has no window (SDL2 was not found); running headless");
 #endif
