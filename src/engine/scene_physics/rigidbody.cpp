@@ -8,18 +8,16 @@ namespace engine {
 
 namespace P = brimvale::physics;
 
-namespace {
-P::Constraints toPhysics(const RigidbodyConstraints& c) {
+P::Constraints RigidbodyConstraints::toPhysics() const {
     P::Constraints out;
-    out.freezePosition[0] = c.freezePositionX;
-    out.freezePosition[1] = c.freezePositionY;
-    out.freezePosition[2] = c.freezePositionZ;
-    out.freezeRotation[0] = c.freezeRotationX;
-    out.freezeRotation[1] = c.freezeRotationY;
-    out.freezeRotation[2] = c.freezeRotationZ;
+    out.freezePosition[0] = freezePositionX;
+    out.freezePosition[1] = freezePositionY;
+    out.freezePosition[2] = freezePositionZ;
+    out.freezeRotation[0] = freezeRotationX;
+    out.freezeRotation[1] = freezeRotationY;
+    out.freezeRotation[2] = freezeRotationZ;
     return out;
 }
-}  // namespace
 
 P::World* Rigidbody::world() const {
     return world_ && world_->isValid(handle_) ? world_ : nullptr;
@@ -51,7 +49,7 @@ void Rigidbody::setMaxAngularVelocity(float v) {
 }
 void Rigidbody::setConstraints(const RigidbodyConstraints& c) {
     constraints_ = c;
-    if (auto* w = world()) w->setConstraints(handle_, toPhysics(c));
+    if (auto* w = world()) w->setConstraints(handle_, c.toPhysics());
 }
 
 Vec3 Rigidbody::velocity() const {

@@ -22,6 +22,7 @@ struct RigidbodyConstraints {
         return c;
     }
     bool operator==(const RigidbodyConstraints&) const = default;
+    brimvale::physics::Constraints toPhysics() const;
 };
 
 class ScenePhysics;

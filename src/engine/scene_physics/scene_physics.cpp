@@ -20,17 +20,6 @@ namespace P = brimvale::physics;
 namespace {
 ScenePhysics* gCurrent = nullptr;
 
-P::Constraints constraintsOf(const RigidbodyConstraints& c) {
-    P::Constraints out;
-    out.freezePosition[0] = c.freezePositionX;
-    out.freezePosition[1] = c.freezePositionY;
-    out.freezePosition[2] = c.freezePositionZ;
-    out.freezeRotation[0] = c.freezeRotationX;
-    out.freezeRotation[1] = c.freezeRotationY;
-    out.freezeRotation[2] = c.freezeRotationZ;
-    return out;
-}
-
 P::Material materialOf(const PhysicsMaterial& m) {
     P::Material out;
     out.friction = m.friction;
@@ -103,7 +92,7 @@ void ScenePhysics::addNow(Collider& c) {
         d.angularDrag = rb->angularDrag_;
         d.maxAngularVelocity = rb->maxAngularVelocity_;
         d.useGravity = rb->useGravity_;
-        d.constraints = constraintsOf(rb->constraints_);
+        d.constraints = rb->constraints_.toPhysics();
         d.material = materialOf(c.material());
         d.layer = o.layer();
         d.userValue = id;
