@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "e2e/backend/backend_fixture.h"
+#include "server/storage/store_factory.h"
 
 namespace brimvale::testing {
 namespace {
@@ -160,6 +161,41 @@ TEST_P(ServerLifecycle, OneAddressIsLimitedAcrossAccounts) {
             client.call("SendAccountRecoveryEmail", {{"email", uniqueName("r") + "@example.com"}}).status);
     }
     EXPECT_EQ(statuses, (std::vector<unsigned>{404, 404, 429}));
+}
+
+TEST_P(ServerLifecycle, LoginRehashesAPasswordStoredAtALowerCost) {
+    if (!start()) GTEST_SKIP() << sut_->skipReason;
+    std::string email = uniqueName("rehash") + "@example.com";
+    {
+        HttpClient client(sut_->server.port());
+        ASSERT_EQ(
+            client
+                .call("RegisterUser",
+                      {{"email", email}, {"password", "secret1"}, {"requireBothUsernameAndEmail", false}})
+                .status,
+            200u);
+    }
+    auto storedHash = [&] {
+        std::string url = sut_->pg ? sut_->pg->url() : "sqlite";
+        auto opened = server::openStore(url, sut_->server.dataDir() / "brimvale.sqlite3", 1);
+        server::Account account;
+        EXPECT_TRUE(opened.store) << opened.error;
+        if (opened.store) opened.store->findByEmail(email, account);
+        return account.passwordHash;
+    };
+    ASSERT_EQ(sut_->server.stop(), 0);
+    EXPECT_NE(storedHash().find("m=19456,t=2"), std::string::npos);
+
+    // Raise the cost: the next successful login stores a new hash at the new cost.
+    ServerProcess stronger;
+    ASSERT_TRUE(stronger.start(sut_->server.dataDir(),
+                               {{"BRIMVALE_PASSWORDS_ARGON_ITERATIONS", "3"},
+                                {"BRIMVALE_STORAGE_DATABASE_URL", sut_->pg ? sut_->pg->url() : "sqlite"}}));
+    HttpClient client(stronger.port());
+    EXPECT_EQ(client.call("LoginWithEmailAddress", {{"email", email}, {"password", "secret1"}}).status, 200u);
+    ASSERT_EQ(stronger.stop(), 0);
+    std::string rehashed = storedHash();
+    EXPECT_NE(rehashed.find("m=19456,t=3"), std::string::npos) << rehashed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServerLifecycle, ::testing::Values("sqlite", "postgresql"),
