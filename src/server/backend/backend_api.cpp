@@ -198,6 +198,7 @@ BackendApi::BackendApi(const ServerConfig& config, Store& store, const RealtimeT
         {"RemoveFriend", {&BackendApi::removeFriend, true, true}},
         {"GetRealtimeToken", {&BackendApi::getRealtimeToken, true, false}},
     };
+    readsInline_ = store_.kind() == "sqlite";
     dummyHash_ = hasher_.hash(crypto::toHex(crypto::randomBytes(16)));
 }
 
@@ -259,7 +260,9 @@ void BackendApi::handle(http::Request request, const std::string& clientAddress,
         if (auth.rfind("Bearer ", 0) == 0) ticket = std::string(auth.substr(7));
     }
     const OperationSpec& spec = it->second;
-    if (spec.blocking) {
+    // SQLite reads take microseconds and run here; a PostgreSQL read waits on the network, so every call
+    // goes to the workers, which also lets the connection pool serve several at once.
+    if (spec.blocking || !readsInline_) {
         boost::asio::post(workers_, [this, &spec, call = std::move(call), ticket,
                                      respond = std::move(respond), formAnswer]() mutable {
             execute(spec, std::move(call), ticket, std::move(respond), formAnswer);
@@ -298,7 +301,8 @@ void BackendApi::execute(const OperationSpec& spec, Call call, const std::string
     respond(outcome.error ? errorAnswer(*outcome.error) : okAnswer(std::move(outcome.data)));
 }
 
-std::optional<ApiError> BackendApi::authenticate(const std::string& ticket, std::int64_t now, std::string& playerId) {
+std::optional<ApiError> BackendApi::authenticate(const std::string& ticket, std::int64_t now,
+                                                 std::string& playerId) {
     if (ticket.empty() || ticket.size() > 128) {
         return ApiError{401, "NotAuthenticated", "A session ticket is required (Authorization: Bearer ...)"};
     }
@@ -315,9 +319,11 @@ std::optional<ApiError> BackendApi::authenticate(const std::string& ticket, std:
     }
     if (!cached) {
         StoreStatus s = store_.findSession(hash, session);
-        if (s == StoreStatus::NotFound) return ApiError{401, "NotAuthenticated", "The session ticket is not known"};
+        if (s == StoreStatus::NotFound)
+            return ApiError{401, "NotAuthenticated", "The session ticket is not known"};
         if (s != StoreStatus::Ok) return internalError();
-        if (session.expiresAt <= now) return ApiError{401, "SessionExpired", "The session has expired; log in again"};
+        if (session.expiresAt <= now)
+            return ApiError{401, "SessionExpired", "The session has expired; log in again"};
     }
     // Sliding expiry, written at most once a minute per session and off the caller's path.
     if (session.expiresAt - now < config_.sessionTtlSeconds - 60) {

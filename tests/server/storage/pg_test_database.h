@@ -27,7 +27,7 @@ public:
             base_ + (base_.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema_;
     }
     ~PgTestDatabase() {
-        if (!url_.empty()) run("DROP SCHEMA " + schema_ + " CASCADE");
+        if (!url_.empty()) run("SET client_min_messages TO WARNING; DROP SCHEMA " + schema_ + " CASCADE");
     }
     PgTestDatabase(const PgTestDatabase&) = delete;
     PgTestDatabase& operator=(const PgTestDatabase&) = delete;
