@@ -100,14 +100,21 @@ private:
         ++server_.inFlight_;
         keepAlive_ = request.keep_alive();
         unsigned version = request.version();
-        server_.handler_(std::move(request), clientAddress_,
-                         [self = shared_from_this(), version](Response response) {
-                             response.version(version);
-                             asio::dispatch(self->stream_.get_executor(),
-                                            [self, response = std::move(response)]() mutable {
-                                                self->write(std::move(response), self->keepAlive_);
-                                            });
-                         });
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        Respond respond = [self = shared_from_this(), version, answered](Response response) {
+            if (answered->exchange(true)) return;  // a handler that answers twice: the first answer stands
+            response.version(version);
+            asio::dispatch(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
+                self->write(std::move(response), self->keepAlive_);
+            });
+        };
+        try {
+            server_.handler_(std::move(request), clientAddress_, respond);
+        } catch (const std::exception& e) {
+            // A fault in a handler must not take the listener thread down with it.
+            spdlog::error("http handler failed: {}", e.what());
+            respond(errorResponse(500, "InternalError", "The server could not complete the request"));
+        }
     }
 
     void write(Response response, bool keepAlive) {

@@ -96,7 +96,7 @@ protected:
     void SetUp() override {
         auto& s = servers()[GetParam()];
         if (!s) s = startServer(GetParam());
-        if (GetParam() == "postgresql" && s->pg && s->pg->url().empty()) GTEST_SKIP() << s->skipReason;
+        if (GetParam() == "postgresql" && PgTestDatabase::notConfigured()) GTEST_SKIP() << s->skipReason;
         ASSERT_TRUE(s->skipReason.empty()) << s->skipReason;
         sut_ = s.get();
         client_ = std::make_unique<HttpClient>(sut_->server.port());

@@ -18,7 +18,7 @@ protected:
     void TearDown() override { stopServer(sut_); }
     bool start(std::map<std::string, std::string> env = {}) {
         sut_ = startServer(GetParam(), std::move(env));
-        if (GetParam() == "postgresql" && sut_->pg && sut_->pg->url().empty()) return false;
+        if (GetParam() == "postgresql" && PgTestDatabase::notConfigured()) return false;
         EXPECT_TRUE(sut_->skipReason.empty()) << sut_->skipReason;
         return sut_->skipReason.empty();
     }

@@ -33,6 +33,11 @@ public:
     PgTestDatabase& operator=(const PgTestDatabase&) = delete;
 
     const std::string& url() const { return url_; }
+    // True when no server was named: the only reason a PostgreSQL suite may skip.
+    static bool notConfigured() {
+        const char* base = std::getenv("BRIMVALE_TEST_PG_URL");
+        return !base || !*base;
+    }
     const std::string& error() const { return error_; }
 
 private:
