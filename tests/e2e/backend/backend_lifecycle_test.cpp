@@ -104,28 +104,23 @@ TEST_P(ServerLifecycle, EveryAcknowledgedWriteSurvivesAKill) {
     EXPECT_GT(total, kWriters) << "the writers got going before the kill";
 }
 
-TEST_P(ServerLifecycle, SigtermAnswersTheRequestsInProgressThenExitsCleanly) {
+TEST_P(ServerLifecycle, SigtermAnswersTheRequestInProgressThenExitsCleanly) {
     if (!start()) GTEST_SKIP() << sut_->skipReason;
-    // Registrations hash a password (tens of milliseconds), so some are in progress at the signal.
-    std::atomic<int> answered{0}, refused{0};
-    std::vector<std::thread> clients;
-    for (int c = 0; c < 6; ++c) {
-        clients.emplace_back([&] {
-            HttpClient client(sut_->server.port());
-            auto a = client.call("RegisterUser", {{"email", uniqueName("stop") + "@example.com"},
-                                                  {"password", "secret1"},
-                                                  {"requireBothUsernameAndEmail", false}});
-            if (a.status == 200)
-                ++answered;
-            else
-                ++refused;
-        });
+    HttpAnswer answer;
+    std::thread slow([&] {
+        HttpClient client(sut_->server.port());
+        answer = client.call("LoginWithSocialToken",
+                             {{"accessToken", "good-" + uniqueName("slow")}, {"createAccount", true}});
+    });
+    // Wait until the server is asking the social network, then stop it.
+    for (int i = 0; i < 500 && sut_->graph->targets().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    ASSERT_FALSE(sut_->graph->targets().empty());
     EXPECT_EQ(sut_->server.stop(), 0);
-    for (auto& t : clients) t.join();
-    EXPECT_GT(answered.load(), 0);
-    EXPECT_EQ(answered + refused, 6);
+    slow.join();
+    EXPECT_EQ(answer.status, 200u) << answer.body;
+    EXPECT_TRUE(answer.json()["data"]["newlyCreated"].get<bool>());
 }
 
 TEST_P(ServerLifecycle, SessionsExpireAfterTheirLifetime) {
