@@ -2,6 +2,11 @@
 
 add_library(brimvale_warnings INTERFACE)
 target_compile_options(brimvale_warnings INTERFACE -Wall -Wextra -Wpedantic)
+# GCC 12 reports -Wrestrict inside libstdc++'s own std::string code at -O3 (GCC bug 105329), a false
+# positive that would fail the warnings-as-errors build.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(brimvale_warnings INTERFACE -Wno-restrict)
+endif()
 if(BRIMVALE_WERROR)
   target_compile_options(brimvale_warnings INTERFACE -Werror)
 endif()

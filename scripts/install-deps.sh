@@ -13,7 +13,7 @@ build_packages=(
   libsdl2-dev libfreetype-dev libpng-dev libgles-dev libegl-dev libgl-dev fonts-dejavu-core
 )
 test_packages=(
-  clang-format postgresql xvfb xauth libbullet-dev
+  clang-format postgresql xvfb xauth libbullet-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
 )
 
 wanted=("${build_packages[@]}")

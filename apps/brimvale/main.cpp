@@ -2,12 +2,17 @@
 // window backend is built in, in a window.
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "game/utils/render_showcase.h"
+#ifdef BRIMVALE_HAS_WINDOW
+#include "run_window.h"
+#endif
 
 namespace {
 
@@ -16,6 +21,14 @@ struct Options {
     unsigned long long frames = 600;
     bool realTime = false;
     float frameRate = 60.0f;
+    std::string screenshot;
+    unsigned long long afterFrames = 2;
+    unsigned long long benchFrames = 0;
+    std::string showcase = "table";
+    int width = 1280;
+    int height = 720;
+    bool noVsync = false;
+    bool mute = false;
 };
 
 int runHeadless(const Options& opt) {
@@ -41,10 +54,42 @@ int main(int argc, char** argv) {
     app.add_flag("--real-time", opt.realTime, "Pace headless frames to the wall clock");
     app.add_option("--frame-rate", opt.frameRate, "Frames per second of the headless clock")
         ->check(CLI::Range(1.0f, 1000.0f));
+    app.add_option("--screenshot", opt.screenshot, "Write a PNG of the window, then quit");
+    app.add_option("--after-frames", opt.afterFrames, "Frames drawn before the screenshot (default 2)");
+    app.add_option("--bench-frames", opt.benchFrames, "Time this many frames and print CPU ms per frame");
+    app.add_option("--showcase", opt.showcase,
+                   "Render showcase view: table, aim, spin, hand, pockets, potted, end, break");
+    app.add_option("--width", opt.width, "Window width")->check(CLI::Range(320, 7680));
+    app.add_option("--height", opt.height, "Window height")->check(CLI::Range(240, 4320));
+    app.add_flag("--no-vsync", opt.noVsync, "Do not wait for the display between frames");
+    app.add_flag("--mute", opt.mute, "Open no sound device");
     CLI11_PARSE(app, argc, argv);
 
     if (!opt.headless) {
-        engine::log().warn("this build has no window yet; running headless");
+#ifdef BRIMVALE_HAS_WINDOW
+        WindowOptions w;
+        w.width = opt.width;
+        w.height = opt.height;
+        w.screenshot = opt.screenshot;
+        w.afterFrames = opt.afterFrames;
+        w.benchFrames = opt.benchFrames;
+        w.vsync = !opt.noVsync;
+        w.audio = !opt.mute;
+        const std::string view = opt.benchFrames > 0 && opt.showcase == "table" ? "break" : opt.showcase;
+        w.setup = [view](engine::Engine& e, WindowControl&) {
+            e.scenes().registerScene("RenderShowcase",
+                                     [view](engine::Scene& s) { game::buildRenderShowcase(s, view); });
+            auto& views = game::showcaseViews();
+            if (std::find(views.begin(), views.end(), view) == views.end()) {
+                std::fprintf(stderr, "brimvale: unknown showcase view \"%s\"\n", view.c_str());
+                return false;
+            }
+            return e.scenes().loadNow("RenderShowcase");
+        };
+        return runWindow(w);
+#else
+        engine::log().warn("this build has no window (SDL2 was not found); running headless");
+#endif
     }
     return runHeadless(opt);
 }

@@ -74,14 +74,16 @@ private:
         bhttp::async_write(stream_, request_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
             if (ec) return;
             self->response_ = {};
-            bhttp::async_read(self->stream_, self->buffer_, self->response_,
-                              [self](beast::error_code ec2, std::size_t) {
-                                  if (ec2) return;
-                                  double ms = std::chrono::duration<double, std::milli>(Clock::now() - self->sent_).count();
-                                  if (self->response_.result_int() == 200) self->latenciesMs.push_back(ms);
-                                  else ++self->failures;
-                                  self->next();
-                              });
+            bhttp::async_read(
+                self->stream_, self->buffer_, self->response_, [self](beast::error_code ec2, std::size_t) {
+                    if (ec2) return;
+                    double ms = std::chrono::duration<double, std::milli>(Clock::now() - self->sent_).count();
+                    if (self->response_.result_int() == 200)
+                        self->latenciesMs.push_back(ms);
+                    else
+                        ++self->failures;
+                    self->next();
+                });
         });
     }
 
@@ -108,7 +110,8 @@ PhaseResult runPhase(std::uint16_t port, const Settings& s, const MakeRequest& m
         connections.back()->start(endpoint);
     }
     auto begin = Clock::now();
-    asio::steady_timer timer(io, std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s.seconds)));
+    asio::steady_timer timer(
+        io, std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(s.seconds)));
     timer.async_wait([&](beast::error_code) { stop = true; });
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) threads.emplace_back([&] { io.run(); });
@@ -131,7 +134,8 @@ PhaseResult runPhase(std::uint16_t port, const Settings& s, const MakeRequest& m
     return r;
 }
 
-bhttp::request<bhttp::string_body> post(const std::string& op, const nlohmann::json& body, const std::string& ticket) {
+bhttp::request<bhttp::string_body> post(const std::string& op, const nlohmann::json& body,
+                                        const std::string& ticket) {
     bhttp::request<bhttp::string_body> req{bhttp::verb::post, "/v1/" + op, 11};
     req.set(bhttp::field::host, "127.0.0.1");
     req.set(bhttp::field::content_type, "application/json");
@@ -168,7 +172,8 @@ StoreRun runStore(const std::string& name, const std::string& databaseUrl, const
     cpu_set_t set;
     CPU_ZERO(&set);
     CPU_SET(s.core, &set);
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(server.pid()) + "/task")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(server.pid()) + "/task")) {
         sched_setaffinity(std::stoi(entry.path().filename().string()), sizeof set, &set);
     }
 
@@ -181,20 +186,28 @@ StoreRun runStore(const std::string& name, const std::string& databaseUrl, const
         tickets.push_back(a.json()["data"]["sessionTicket"].get<std::string>());
         if (i < s.connections) {
             setup.call("UpdateUserData",
-                       {{"data", {{"Coins", "100"}, {"Cues", "'0';'3'"}, {"UsedCue", "'0';'0';'0';'0'"}, {"PlayerName", "Guest123456"}}},
+                       {{"data",
+                         {{"Coins", "100"},
+                          {"Cues", "'0';'3'"},
+                          {"UsedCue", "'0';'0';'0';'0'"},
+                          {"PlayerName", "Guest123456"}}},
                         {"permission", "Public"}},
                        tickets.back());
         }
     }
 
     run.logins = runPhase(server.port(), s, [&](int c, std::uint64_t n) {
-        return post("LoginWithCustomID", {{"customId", customIds[(c + n * s.connections) % customIds.size()]}, {"createAccount", true}}, "");
+        return post(
+            "LoginWithCustomID",
+            {{"customId", customIds[(c + n * s.connections) % customIds.size()]}, {"createAccount", true}},
+            "");
     });
     run.reads = runPhase(server.port(), s, [&](int c, std::uint64_t) {
         return post("GetUserData", nlohmann::json::object(), tickets[c]);
     });
     run.writes = runPhase(server.port(), s, [&](int c, std::uint64_t n) {
-        return post("UpdateUserData", {{"data", {{"Coins", std::to_string(n)}}}, {"permission", "Public"}}, tickets[c]);
+        return post("UpdateUserData", {{"data", {{"Coins", std::to_string(n)}}}, {"permission", "Public"}},
+                    tickets[c]);
     });
     server.stop();
     std::filesystem::remove_all(root);
@@ -202,7 +215,8 @@ StoreRun runStore(const std::string& name, const std::string& databaseUrl, const
     return run;
 }
 
-void printRow(const char* what, const StoreRun& a, const PhaseResult& ra, const StoreRun& b, const PhaseResult& rb) {
+void printRow(const char* what, const StoreRun& a, const PhaseResult& ra, const StoreRun& b,
+              const PhaseResult& rb) {
     std::printf("%-22s %12.0f %8.2f %8.2f", what, ra.perSecond, ra.p50Ms, ra.p99Ms);
     if (b.ran) {
         std::printf(" | %12.0f %8.2f %8.2f | %6.2fx", rb.perSecond, rb.p50Ms, rb.p99Ms,
@@ -233,15 +247,19 @@ int main(int argc, char** argv) {
     }
     if (cores > 1) sched_setaffinity(0, sizeof mine, &mine);
 
-    std::printf("backend benchmark: server --threads 1 pinned to core %d, %d keep-alive connections, %.1f s a phase\n",
-                s.core, s.connections, s.seconds);
+    std::printf(
+        "backend benchmark: server --threads 1 pinned to core %d, %d keep-alive connections, %.1f s a "
+        "phase\n",
+        s.core, s.connections, s.seconds);
     StoreRun sqlite = runStore("sqlite", "", s);
     StoreRun pg;
     std::unique_ptr<brimvale::testing::PgTestDatabase> db;
     if (std::getenv("BRIMVALE_TEST_PG_URL")) {
         db = std::make_unique<brimvale::testing::PgTestDatabase>();
-        if (!db->url().empty()) pg = runStore("postgresql", db->url(), s);
-        else pg.why = db->error();
+        if (!db->url().empty())
+            pg = runStore("postgresql", db->url(), s);
+        else
+            pg.why = db->error();
     } else {
         pg.why = "BRIMVALE_TEST_PG_URL is not set";
     }

@@ -49,6 +49,7 @@ public:
         }
     }
     bool collides(int a, int b) const { return (rows_[a] >> b) & 1u; }
+    bool operator==(const CollisionMatrix&) const = default;
 
 private:
     std::array<std::uint32_t, kLayerCount> rows_{};

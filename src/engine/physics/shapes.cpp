@@ -108,7 +108,7 @@ bool shapeContains(const Shape& s, const Vec3& p) {
 }
 
 bool sweepSphereShape(const Shape& s, const Vec3& p0, const Vec3& v, const Vec3& a, double r, double tMax,
-                      double& tHit, bool& startsInside) {
+                      double& tHit, bool& startsInside, double minApproach) {
     startsInside = false;
     double t = 0.0;
     for (int i = 0; i < kMaxNewtonIterations; ++i) {
@@ -119,9 +119,9 @@ bool sweepSphereShape(const Shape& s, const Vec3& p0, const Vec3& v, const Vec3&
         const double df = dot(n, vel);
         if (f <= kTouchTolerance) {
             // Touching (or, at the start only, overlapping): a hit only while closing in.
-            if (i == 0 && f < -kTouchTolerance) startsInside = true;
+            if (i == 0) startsInside = true;
             tHit = t;
-            return df < 0.0;
+            return i == 0 ? df < -minApproach : df < 0.0;
         }
         if (df >= 0.0) return false;  // moving away: the convex gap only grows from here
         const double next = t - f / df;
@@ -137,7 +137,7 @@ bool sweepSphereShape(const Shape& s, const Vec3& p0, const Vec3& v, const Vec3&
 }
 
 bool sweepSpheres(const Vec3& d0, const Vec3& dv, const Vec3& da, double radiusSum, double tMax, double& tHit,
-                  bool& startsInside) {
+                  bool& startsInside, double minApproach) {
     startsInside = false;
     double t = 0.0;
     for (int i = 0; i < kMaxNewtonIterations; ++i) {
@@ -147,9 +147,9 @@ bool sweepSpheres(const Vec3& d0, const Vec3& dv, const Vec3& da, double radiusS
         const double f = l - radiusSum;
         const double df = l > 0.0 ? dot(d, vel) / l : -1.0;
         if (f <= kTouchTolerance) {
-            if (i == 0 && f < -kTouchTolerance) startsInside = true;
+            if (i == 0) startsInside = true;
             tHit = t;
-            return df < 0.0;
+            return i == 0 ? df < -minApproach : df < 0.0;
         }
         if (df >= 0.0) return false;
         const double next = t - f / df;

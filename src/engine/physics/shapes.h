@@ -40,13 +40,14 @@ bool shapeContains(const Shape& s, const Vec3& p);
 // p(t) = p0 + v t + a t^2 / 2 touches the shape. The distance along such a path is convex (nearly so
 // with a small a), so Newton's method from t = 0 approaches the first touch from outside and never
 // steps past it: the answer leaves the sphere touching, never overlapping (gap in [0, tolerance]).
-// Returns false when the sphere does not reach the shape within tMax, or starts overlapping it
-// (startsInside is then set).
+// Returns false when the sphere does not reach the shape within tMax. startsInside is set when the
+// sphere touches or overlaps the shape at t = 0.
+// A sphere already touching at t = 0 counts as a hit only when it closes in faster than minApproach.
 bool sweepSphereShape(const Shape& s, const Vec3& p0, const Vec3& v, const Vec3& a, double r, double tMax,
-                      double& tHit, bool& startsInside);
+                      double& tHit, bool& startsInside, double minApproach = 0.0);
 
 // Same for two spheres: relative position d(t) = d0 + dv t + da t^2 / 2, touching at |d| = radiusSum.
 bool sweepSpheres(const Vec3& d0, const Vec3& dv, const Vec3& da, double radiusSum, double tMax, double& tHit,
-                  bool& startsInside);
+                  bool& startsInside, double minApproach = 0.0);
 
 }  // namespace brimvale::physics

@@ -236,7 +236,8 @@ BreakSetup seededBreak(std::uint64_t seed, double impulseMagnitude) {
     BreakSetup b;
     const auto slots = rackSlots();
     for (std::size_t i = 0; i < 15; ++i) {
-        b.positions[i + 1] = slots[i] + Vec3{rng.uniform(-0.002, 0.002), rng.uniform(-0.002, 0.002), 0.0};
+        // Along the table only: balls of a row touch, so a sideways jitter would overlap them.
+        b.positions[i + 1] = slots[i] + Vec3{rng.uniform(-0.002, 0.002), 0.0, 0.0};
     }
     const Vec3 cue{rng.uniform(kCueMinX, kBreakAreaMaxX), rng.uniform(kCueMinY, kCueMaxY), kBallDepth};
     b.positions[0] = cue;

@@ -114,7 +114,7 @@ private:
     std::uint64_t state_;
 };
 
-// A seeded full-power break: the rack (each slot jittered by up to 0.002), the cue ball somewhere in
+// A seeded full-power break: the rack (each slot moved along X by up to 0.002), the cue ball somewhere in
 // the break area, aimed at the apex within +-0.5 degrees, with a random tip offset of up to 0.3 R.
 struct BreakSetup {
     std::array<Vec3, 16> positions;  // 0 the cue ball, then balls 1..15

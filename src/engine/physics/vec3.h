@@ -100,11 +100,31 @@ constexpr Vec3 rotateInverse(const Quat& q, const Vec3& v) {
     return rotate(Quat{q.w, -q.x, -q.y, -q.z}, v);
 }
 
-// Orientation after turning at angular velocity w for dt seconds.
+// Orientation after turning at angular velocity w for dt seconds. Small turns (every step of a fixed
+// step) use the series of sin and cos in the squared half angle: accurate to 1e-9, no square root,
+// division or library call; the length is then pulled back to 1 to first order.
 inline Quat integrate(const Quat& q, const Vec3& w, double dt) {
-    const double speed = length(w);
-    if (speed * dt < 1e-300) return q;
-    return normalized(Quat::fromAxisAngle(w / speed, speed * dt) * q);
+    const double h2 = 0.25 * dt * dt * dot(w, w);  // (half angle)^2
+    if (h2 == 0.0) return q;
+    Quat r;
+    if (h2 < 0.25) {
+        const double c =
+            1.0 -
+            h2 * 0.5 * (1.0 - h2 * (1.0 / 12.0) * (1.0 - h2 * (1.0 / 30.0) * (1.0 - h2 * (1.0 / 56.0))));
+        const double sOverSpeed =
+            0.5 * dt *
+            (1.0 - h2 * (1.0 / 6.0) *
+                       (1.0 - h2 * (1.0 / 20.0) * (1.0 - h2 * (1.0 / 42.0) * (1.0 - h2 * (1.0 / 72.0)))));
+        const Vec3 a = w * sOverSpeed;
+        r = Quat{c, a.x, a.y, a.z} * q;
+        const double n2 = r.w * r.w + r.x * r.x + r.y * r.y + r.z * r.z;
+        const double k = 1.5 - 0.5 * n2;
+        return {r.w * k, r.x * k, r.y * k, r.z * k};
+    }
+    const double speed = std::sqrt(dot(w, w));
+    const double half = 0.5 * speed * dt;
+    const Vec3 a = w * (std::sin(half) / speed);
+    return normalized(Quat{std::cos(half), a.x, a.y, a.z} * q);
 }
 
 }  // namespace brimvale::physics

@@ -55,6 +55,7 @@ bool World::onCloth(const Body& b) const {
 void World::wake(Body& b) {
     b.sleeping = false;
     b.sleepTimer = 0.0;
+    b.segValid = false;
 }
 
 void World::applyConstraintsToVelocity(Body& b) const {
@@ -64,9 +65,12 @@ void World::applyConstraintsToVelocity(Body& b) const {
     }
 }
 
-void World::capAngular(Body& b) const {
+bool World::capAngular(Body& b) const {
     const double s2 = lengthSq(b.w);
-    if (s2 > b.maxW * b.maxW) b.w *= b.maxW / std::sqrt(s2);
+    if (s2 <= b.maxW * b.maxW) return false;
+    b.w *= b.maxW / std::sqrt(s2);
+    b.segValid = false;
+    return true;
 }
 
 BodyHandle World::addBody(const BodyDesc& d) {
@@ -178,12 +182,14 @@ void World::setRotation(BodyHandle h, const Quat& q) {
     wake(b);
 }
 void World::setVelocity(BodyHandle h, const Vec3& v) {
+    body(h).segValid = false;
     Body& b = body(h);
     b.v = v;
     applyConstraintsToVelocity(b);
     if (lengthSq(b.v) > 0.0) wake(b);
 }
 void World::setAngularVelocity(BodyHandle h, const Vec3& w) {
+    body(h).segValid = false;
     Body& b = body(h);
     b.w = w;
     applyConstraintsToVelocity(b);
@@ -195,9 +201,12 @@ void World::setRadius(BodyHandle h, double r) {
     Body& b = body(h);
     b.r = r;
     b.invI = 1.0 / (0.4 * b.m * r * r);
+    b.safeRadius = -1.0;
+    b.triggerSafeRadius = -1.0;
     wake(b);
 }
 void World::setMass(BodyHandle h, double m) {
+    body(h).segValid = false;
     assert(m > 0.0);
     Body& b = body(h);
     b.m = m;
@@ -211,16 +220,19 @@ void World::setAngularDrag(BodyHandle h, double angularDrag) {
     body(h).angularDrag = angularDrag;
 }
 void World::setMaxAngularVelocity(BodyHandle h, double w) {
+    body(h).segValid = false;
     Body& b = body(h);
     b.maxW = w;
     capAngular(b);
 }
 void World::setUseGravity(BodyHandle h, bool on) {
+    body(h).segValid = false;
     Body& b = body(h);
     b.gravity = on;
     wake(b);
 }
 void World::setConstraints(BodyHandle h, const Constraints& c) {
+    body(h).segValid = false;
     Body& b = body(h);
     b.c = c;
     applyConstraintsToVelocity(b);
@@ -231,13 +243,17 @@ void World::setMaterial(BodyHandle h, const Material& m) {
 }
 void World::setLayer(BodyHandle h, int layer) {
     assert(layer >= 0 && layer < kLayerCount);
-    body(h).layer = layer;
+    Body& b = body(h);
+    b.layer = layer;
+    b.safeRadius = -1.0;
+    b.triggerSafeRadius = -1.0;
 }
 void World::setUserValue(BodyHandle h, std::uint64_t v) {
     body(h).user = v;
 }
 
 void World::applyImpulse(BodyHandle h, const Vec3& j) {
+    body(h).segValid = false;
     Body& b = body(h);
     b.v += j * b.invM;
     applyConstraintsToVelocity(b);
@@ -245,6 +261,7 @@ void World::applyImpulse(BodyHandle h, const Vec3& j) {
 }
 
 void World::applyImpulseAtPoint(BodyHandle h, const Vec3& j, const Vec3& point) {
+    body(h).segValid = false;
     Body& b = body(h);
     b.v += j * b.invM;
     b.w += cross(point - b.p, j) * b.invI;
@@ -254,6 +271,7 @@ void World::applyImpulseAtPoint(BodyHandle h, const Vec3& j, const Vec3& point) 
 }
 
 void World::sleep(BodyHandle h) {
+    body(h).segValid = false;
     Body& b = body(h);
     b.v = {};
     b.w = {};
@@ -280,6 +298,7 @@ StaticHandle World::addStatic(const StaticDesc& d) {
     s.d = d;
     s.d.shape.rotation = normalized(d.shape.rotation);
     s.bounds = shapeBounds(s.d.shape);
+    staticsDirty_ = true;
     return {index, s.generation};
 }
 
@@ -300,6 +319,7 @@ void World::removeStatic(StaticHandle h) {
     s.alive = false;
     s.generation = s.generation == 0xFFFFFFFFu ? 1 : s.generation + 1;
     freeStatics_.push_back(h.index);
+    staticsDirty_ = true;
 }
 
 const Shape& World::shape(StaticHandle h) const {
@@ -313,6 +333,7 @@ void World::setStaticPose(StaticHandle h, const Vec3& centre, const Quat& rotati
     s.d.shape.centre = centre;
     s.d.shape.rotation = normalized(rotation);
     s.bounds = shapeBounds(s.d.shape);
+    staticsDirty_ = true;
 }
 void World::setStaticMaterial(StaticHandle h, const Material& m) {
     assert(isValid(h));
@@ -321,6 +342,7 @@ void World::setStaticMaterial(StaticHandle h, const Material& m) {
 void World::setStaticLayer(StaticHandle h, int layer) {
     assert(isValid(h) && layer >= 0 && layer < kLayerCount);
     statics_[h.index].d.layer = layer;
+    staticsDirty_ = true;
 }
 std::uint64_t World::userValue(StaticHandle h) const {
     assert(isValid(h));

@@ -147,7 +147,21 @@ private:
         Vec3 alpha;     // angular acceleration across the cloth normal
         double segEnd;  // time from the segment start to the next change of cloth state
         int clothState = 0;
+        bool segValid = false;  // a, alpha, segEnd still describe the motion (v and w unchanged)
         Vec3 stepStart;
+        double travel = 0.0;  // bound on the distance moved in the current window
+        // Spheres around a past position in which the centre can move without reaching any solid
+        // static (resp. trigger volume); negative radius: unknown. They spare the static tests of a
+        // ball in open table.
+        Vec3 safeCentre, triggerSafeCentre;
+        double safeRadius = -1.0, triggerSafeRadius = -1.0;
+        bool inTrigger = false;
+    };
+    struct Near {  // compact copy of a body for the pair tests of one window
+        double x, y, z, reach;
+        std::uint32_t index;
+        int layer;
+        bool awake;
     };
     struct Static {
         std::uint32_t generation = 1;
@@ -163,7 +177,7 @@ private:
     bool onCloth(const Body& b) const;
     void wake(Body& b);
     void applyConstraintsToVelocity(Body& b) const;
-    void capAngular(Body& b) const;
+    bool capAngular(Body& b) const;
 
     void computeSegment(Body& b) const;
     void advance(Body& b, double dt) const;
@@ -173,7 +187,12 @@ private:
     void finishContacts();
     void updateTriggers();
     void separateOverlaps();
+    void separatePair(Body& first, Body& second);
+    void restingFriction(Body& A, Body* B, const Vec3& n, double jn, const Material& other);
     void endOfStep(double dt);
+    void refreshStaticLists();
+    bool staticsWithinReach(Body& b);
+    void invalidateSafeSpheres();
 
     WorldSettings settings_;
     CollisionMatrix matrix_;
@@ -183,6 +202,10 @@ private:
     std::vector<std::uint32_t> freeStatics_;
     std::vector<std::uint32_t> awake_;  // scratch: indices of awake bodies, ascending
     std::vector<char> isAwake_;         // scratch: per body index
+    std::vector<Near> near_;            // scratch
+    std::vector<std::uint32_t> solidStatics_, triggerStatics_;
+    bool staticsDirty_ = true;
+    CollisionMatrix cachedMatrix_;
     std::vector<std::uint64_t> contacts_, contactsNext_;
     std::vector<std::uint64_t> insideTriggers_, insideNext_;  // (static << 32 | body), sorted
     std::vector<std::uint64_t> overlapPairs_;                 // pairs found overlapping in this step

@@ -18,6 +18,9 @@ constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kSlipEpsilon = 1e-12;
 // Below this approach speed a body off the cloth does not bounce (resting contacts stay quiet).
 constexpr double kBounceThreshold = 0.5;
+// Touching bodies off the cloth that close in slower than this are left to the overlap correction:
+// a stack resting under gravity would otherwise trade ever smaller impulses without end.
+constexpr double kRestingSpeed = 0.02;
 
 enum ClothState { kStopped = 0, kRolling = 1, kSliding = 2, kFree = 3 };
 
@@ -61,6 +64,8 @@ std::uint64_t staticPairKey(std::uint32_t body, std::uint32_t s) {
 }  // namespace
 
 void World::computeSegment(Body& b) const {
+    // Between changes the segment stays valid: the slip or rolling direction is fixed within it.
+    if (b.segValid) return;
     if (!onCloth(b)) {
         b.a = {};
         b.alpha = {};
@@ -80,6 +85,7 @@ void World::computeSegment(Body& b) const {
         b.alpha = cross(n, uh) * (2.5 * f / b.r);
         b.segEnd = 2.0 * slip / (7.0 * f);
         b.clothState = kSliding;
+        b.segValid = true;
         return;
     }
     const double speed = length(b.v);
@@ -96,6 +102,7 @@ void World::computeSegment(Body& b) const {
             b.segEnd = kInf;
         }
         b.clothState = slip <= kSlipEpsilon ? kRolling : kSliding;
+        b.segValid = b.clothState == kRolling;
         return;
     }
     b.w = n * wn;
@@ -103,6 +110,7 @@ void World::computeSegment(Body& b) const {
     b.alpha = {};
     b.segEnd = kInf;
     b.clothState = kStopped;
+    b.segValid = true;
 }
 
 void World::advance(Body& b, double dt) const {
@@ -124,6 +132,7 @@ void World::advance(Body& b, double dt) const {
     wn = wn > decay ? wn - decay : (wn < -decay ? wn + decay : 0.0);
     b.segEnd -= dt;
     if (transition) {
+        b.segValid = false;
         if (b.clothState == kSliding) {
             wPerp = cross(n, b.v) / b.r;
         } else if (b.clothState == kRolling) {
@@ -177,6 +186,8 @@ void World::resolveBodies(std::uint32_t ia, std::uint32_t ib) {
         A.w += dwA;
         B.v += dvB;
         B.w += dwB;
+        A.segValid = false;
+        B.segValid = false;
         capAngular(A);
         capAngular(B);
         if (isNew) contactEvents_.back().impulse = jn;
@@ -239,6 +250,7 @@ void World::resolveStatic(std::uint32_t ib, std::uint32_t is) {
         }
         A.v += dv;
         A.w += dw;
+        A.segValid = false;
         capAngular(A);
         if (isNew) contactEvents_.back().impulse = pn;
     }
@@ -287,51 +299,145 @@ void World::finishContacts() {
     contactsNext_.clear();
 }
 
-void World::separateOverlaps() {
-    for (std::uint64_t k : overlapPairs_) {
-        const auto a = static_cast<std::uint32_t>((k >> 32) & 0x7FFFFFFFu);
-        const auto o = static_cast<std::uint32_t>(k & 0xFFFFFFFFu);
-        Body& A = bodies_[a];
-        Vec3 push;
-        if ((k & kStaticBit) != 0) {
-            Vec3 n;
-            const double depth = A.r - shapeDistance(statics_[o].d.shape, A.p, n);
-            if (depth <= 0.0) continue;
-            push = n * depth;
-            for (int i = 0; i < 3; ++i)
-                if (A.c.freezePosition[i]) push[i] = 0.0;
-            A.p += push;
-        } else {
-            Body& B = bodies_[o];
-            Vec3 d = A.p - B.p;
-            const double l = length(d);
-            const double depth = A.r + B.r - l;
-            if (depth <= 0.0) continue;
-            const Vec3 n = l > 0.0 ? d / l : Vec3{1.0, 0.0, 0.0};
-            const double share = A.invM / (A.invM + B.invM);
-            Vec3 pa = n * (depth * share), pb = n * (-depth * (1.0 - share));
-            for (int i = 0; i < 3; ++i) {
-                if (A.c.freezePosition[i]) pa[i] = 0.0;
-                if (B.c.freezePosition[i]) pb[i] = 0.0;
-            }
-            A.p += pa;
-            B.p += pb;
+// Coulomb friction of a resting contact whose normal impulse was jn: without it a body pressed into a
+// resting stack keeps the spin the floor gives it and never falls asleep. B null: immovable.
+void World::restingFriction(Body& A, Body* B, const Vec3& n, double jn, const Material& other) {
+    const Vec3 rA = n * -A.r;
+    Vec3 u = A.v + cross(A.w, rA);
+    double k = A.invM + A.r * A.r * A.invI;
+    if (B) {
+        const Vec3 rB = n * B->r;
+        u -= B->v + cross(B->w, rB);
+        k += B->invM + B->r * B->r * B->invI;
+    }
+    const Vec3 ut = u - n * dot(u, n);
+    const double slip = length(ut);
+    if (slip <= 0.0) return;
+    const Vec3 p = ut * (-std::min(frictionOf(A.mat, other, slip) * jn, slip / k) / slip);
+    auto apply = [](Body& b, const Vec3& imp, const Vec3& r) {
+        Vec3 dv = imp * b.invM, dw = cross(r, imp) * b.invI;
+        for (int i = 0; i < 3; ++i) {
+            if (b.c.freezePosition[i]) dv[i] = 0.0;
+            if (b.c.freezeRotation[i]) dw[i] = 0.0;
         }
+        b.v += dv;
+        b.w += dw;
+        b.segValid = false;
+    };
+    apply(A, p, rA);
+    if (B) apply(*B, p * -1.0, n * B->r);
+}
+
+// Pushes apart what the step left overlapping (placed bodies, resting stacks). Off the cloth the
+// closing speed of such a pair goes too, so a resting stack settles and sleeps; a sleeping body is
+// treated as immovable here so that a body coming to rest against it does not wake it.
+void World::separateOverlaps() {
+    std::sort(overlapPairs_.begin(), overlapPairs_.end());
+    overlapPairs_.erase(std::unique(overlapPairs_.begin(), overlapPairs_.end()), overlapPairs_.end());
+    auto mask = [](const Body& b, Vec3 v) {
+        for (int i = 0; i < 3; ++i)
+            if (b.c.freezePosition[i]) v[i] = 0.0;
+        return v;
+    };
+    // Walls first, then the stack, a few rounds: a closing speed is passed one link per round.
+    std::stable_partition(overlapPairs_.begin(), overlapPairs_.end(),
+                          [](std::uint64_t k) { return (k & kStaticBit) != 0; });
+    for (int round = 0; round < (overlapPairs_.empty() ? 0 : 32); ++round)
+        for (std::uint64_t k : overlapPairs_) {
+            const auto a = static_cast<std::uint32_t>((k >> 32) & 0x7FFFFFFFu);
+            const auto o = static_cast<std::uint32_t>(k & 0xFFFFFFFFu);
+            Body& A = bodies_[a];
+            if ((k & kStaticBit) != 0) {
+                Vec3 n;
+                const double depth = A.r - shapeDistance(statics_[o].d.shape, A.p, n);
+                if (depth <= 0.0) continue;
+                A.p += mask(A, n * depth);
+                const double vn = dot(A.v, n);
+                if (!onCloth(A) && vn < 0.0) {
+                    A.v = A.v - mask(A, n * vn);
+                    A.segValid = false;
+                    restingFriction(A, nullptr, n, -vn * A.m, statics_[o].d.material);
+                }
+                continue;
+            }
+            separatePair(A, bodies_[o]);
+        }
+    // A push may have moved a body into a sleeping one that no sweep of this step looked at: wake the
+    // sleeper so that the next step separates them too.
+    auto wakeSleepersUnder = [this](const Body& moved) {
+        for (Body& other : bodies_) {
+            if (!other.alive || !other.sleeping || &other == &moved) continue;
+            if (length(other.p - moved.p) < other.r + moved.r - 1e-9) wake(other);
+        }
+    };
+    for (std::uint64_t k : overlapPairs_) {
+        wakeSleepersUnder(bodies_[(k >> 32) & 0x7FFFFFFFu]);
+        if ((k & kStaticBit) == 0) wakeSleepersUnder(bodies_[k & 0xFFFFFFFFu]);
+    }
+}
+
+void World::separatePair(Body& first, Body& second) {
+    auto mask = [](const Body& b, Vec3 v) {
+        for (int i = 0; i < 3; ++i)
+            if (b.c.freezePosition[i]) v[i] = 0.0;
+        return v;
+    };
+    const bool swap = first.sleeping;  // the sleeping one, if any, is B
+    Body& A = swap ? second : first;
+    Body& B = swap ? first : second;
+    const Vec3 d = A.p - B.p;
+    const double l = length(d);
+    const double depth = A.r + B.r - l;
+    if (depth <= 0.0) return;
+    const Vec3 n = l > 0.0 ? d / l : Vec3{1.0, 0.0, 0.0};
+    const double invB = B.sleeping ? 0.0 : B.invM;
+    const double share = A.invM / (A.invM + invB);
+    A.p += mask(A, n * (depth * share));
+    B.p += mask(B, n * (-depth * (1.0 - share)));
+    const double vn = dot(A.v - B.v, n);
+    if ((!onCloth(A) || !onCloth(B)) && vn < 0.0) {
+        const double j = -vn / (A.invM + invB);
+        A.v += mask(A, n * (j * A.invM));
+        B.v -= mask(B, n * (j * invB));
+        A.segValid = false;
+        B.segValid = false;
+        restingFriction(A, B.sleeping ? nullptr : &B, n, j, B.mat);
     }
 }
 
 void World::updateTriggers() {
     insideNext_.clear();
     for (std::uint64_t k : insideTriggers_) {
-        const Body& b = bodies_[k & 0xFFFFFFFFu];
+        Body& b = bodies_[k & 0xFFFFFFFFu];
+        b.inTrigger = true;
         if (b.sleeping) insideNext_.push_back(k);
     }
     for (std::uint32_t i : awake_) {
         Body& b = bodies_[i];
         if (!b.alive) continue;
-        for (std::uint32_t s = 0; s < statics_.size(); ++s) {
+        const bool wasInside = b.inTrigger;
+        b.inTrigger = false;
+        if (!wasInside) {
+            // Far from every volume, before and after the step: nothing to test.
+            auto within = [&b](const Vec3& p) {
+                return length(p - b.triggerSafeCentre) < b.triggerSafeRadius;
+            };
+            if (b.triggerSafeRadius >= 0.0 && within(b.stepStart) && within(b.p)) continue;
+            double m = std::numeric_limits<double>::infinity();
+            for (std::uint32_t s : triggerStatics_) {
+                const Static& S = statics_[s];
+                if (!matrix_.collides(b.layer, S.d.layer)) continue;
+                Vec3 n;
+                const double reach = S.d.triggerMode == TriggerMode::Centre ? 0.0 : b.r;
+                m = std::min(m, shapeDistance(S.d.shape, b.p, n) - reach);
+            }
+            b.triggerSafeCentre = b.p;
+            b.triggerSafeRadius = m;
+            if (within(b.stepStart) && m > 0.0) continue;
+        }
+        for (std::uint32_t s : triggerStatics_) {
             const Static& S = statics_[s];
-            if (!S.alive || !S.d.isTrigger || !matrix_.collides(b.layer, S.d.layer)) continue;
+            if (!matrix_.collides(b.layer, S.d.layer)) continue;
             const double reach = S.d.triggerMode == TriggerMode::Centre ? 0.0 : b.r;
             const Aabb& bb = S.bounds;
             bool far = false;
@@ -341,7 +447,8 @@ void World::updateTriggers() {
                 far = hi < bb.min[ax] || lo > bb.max[ax];
             }
             const std::uint64_t key = (std::uint64_t{s} << 32) | i;
-            const bool before = std::binary_search(insideTriggers_.begin(), insideTriggers_.end(), key);
+            const bool before =
+                wasInside && std::binary_search(insideTriggers_.begin(), insideTriggers_.end(), key);
             if (far && !before) continue;
             Vec3 n;
             const bool now = !far && shapeDistance(S.d.shape, b.p, n) < reach;
@@ -361,6 +468,7 @@ void World::updateTriggers() {
             }
         }
     }
+    for (std::uint64_t k : insideTriggers_) bodies_[k & 0xFFFFFFFFu].inTrigger = false;
     std::sort(insideNext_.begin(), insideNext_.end());
     insideTriggers_.swap(insideNext_);
 }
@@ -399,8 +507,53 @@ void World::endOfStep(double dt) {
     finishContacts();
 }
 
+void World::invalidateSafeSpheres() {
+    for (Body& b : bodies_) {
+        b.safeRadius = -1.0;
+        b.triggerSafeRadius = -1.0;
+    }
+}
+
+void World::refreshStaticLists() {
+    if (!staticsDirty_ && matrix_ == cachedMatrix_) return;
+    solidStatics_.clear();
+    triggerStatics_.clear();
+    for (std::uint32_t s = 0; s < statics_.size(); ++s) {
+        if (!statics_[s].alive) continue;
+        (statics_[s].d.isTrigger ? triggerStatics_ : solidStatics_).push_back(s);
+    }
+    cachedMatrix_ = matrix_;
+    staticsDirty_ = false;
+    invalidateSafeSpheres();
+}
+
+// Can the body reach a solid static within its travel of this window? Answered from its safe sphere
+// when it is still inside it, else by measuring the distance to every static again.
+bool World::staticsWithinReach(Body& b) {
+    if (b.safeRadius >= 0.0 && length(b.p - b.safeCentre) + b.travel < b.safeRadius) return false;
+    double m = std::numeric_limits<double>::infinity();
+    for (std::uint32_t s : solidStatics_) {
+        const Static& S = statics_[s];
+        if (!matrix_.collides(b.layer, S.d.layer)) continue;
+        // The distance to the bounds is a lower bound of the distance to the shape: a cheap skip.
+        double box2 = 0.0;
+        for (int ax = 0; ax < 3; ++ax) {
+            const double out = std::max({S.bounds.min[ax] - b.p[ax], b.p[ax] - S.bounds.max[ax], 0.0});
+            box2 += out * out;
+        }
+        const double reach = m + b.r;
+        if (box2 >= reach * reach) continue;
+        Vec3 n;
+        m = std::min(m, shapeDistance(S.d.shape, b.p, n) - b.r);
+    }
+    b.safeCentre = b.p;
+    b.safeRadius = m;
+    return b.travel >= m;
+}
+
 void World::step(double dt) {
     assert(dt > 0.0 && "physics: the step must be positive");
+    refreshStaticLists();
     contactEvents_.clear();
     triggerEvents_.clear();
     overlapPairs_.clear();
@@ -424,7 +577,6 @@ void World::step(double dt) {
     double t = 0.0;
     int events = 0;
     const int maxEvents = settings_.maxEventsPerStep;
-    const auto nStatics = static_cast<std::uint32_t>(statics_.size());
     const auto nBodies = static_cast<std::uint32_t>(bodies_.size());
     isAwake_.assign(nBodies, 0);
     std::vector<char>& isAwake = isAwake_;
@@ -442,23 +594,31 @@ void World::step(double dt) {
         int kind = 0;  // 0 none, 1 body-body, 2 body-static
         std::uint32_t hitA = 0, hitB = 0;
         if (events < maxEvents) {
+            near_.clear();
+            for (std::uint32_t j = 0; j < nBodies; ++j) {
+                Body& B = bodies_[j];
+                if (!B.alive) continue;
+                B.travel = isAwake[j] ? length(B.v) * window + 0.5 * length(B.a) * window * window : 0.0;
+                near_.push_back({B.p.x, B.p.y, B.p.z, B.r + B.travel, j, B.layer, isAwake[j] != 0});
+            }
             for (std::uint32_t i : awake_) {
-                const Body& A = bodies_[i];
-                const double travelA = length(A.v) * window + 0.5 * length(A.a) * window * window;
-                for (std::uint32_t j = 0; j < nBodies; ++j) {
-                    if (j == i) continue;
+                Body& A = bodies_[i];
+                const double ax = A.p.x, ay = A.p.y, az = A.p.z, ar = A.r + A.travel;
+                for (const Near& nb : near_) {
+                    if (nb.index == i || (nb.awake && nb.index < i)) continue;
+                    const double dx = ax - nb.x, dy = ay - nb.y, dz = az - nb.z;
+                    const double reach = ar + nb.reach;
+                    if (dx * dx + dy * dy + dz * dz > reach * reach || !matrix_.collides(A.layer, nb.layer))
+                        continue;
+                    const std::uint32_t j = nb.index;
                     const Body& B = bodies_[j];
-                    if (!B.alive || (isAwake[j] && j < i) || !matrix_.collides(A.layer, B.layer)) continue;
-                    const double travelB =
-                        isAwake[j] ? length(B.v) * window + 0.5 * length(B.a) * window * window : 0.0;
-                    const Vec3 d0 = A.p - B.p;
-                    const double reach = A.r + B.r + travelA + travelB;
-                    if (lengthSq(d0) > reach * reach) continue;
                     double th;
                     bool inside;
-                    const Vec3 aB = isAwake[j] ? B.a : Vec3{};
-                    const Vec3 vB = isAwake[j] ? B.v : Vec3{};
-                    const bool hit = sweepSpheres(d0, A.v - vB, A.a - aB, A.r + B.r, best, th, inside);
+                    const Vec3 aB = nb.awake ? B.a : Vec3{};
+                    const Vec3 vB = nb.awake ? B.v : Vec3{};
+                    const double rest = A.clothState == kFree || !onCloth(B) ? kRestingSpeed : 0.0;
+                    const bool hit =
+                        sweepSpheres(A.p - B.p, A.v - vB, A.a - aB, A.r + B.r, best, th, inside, rest);
                     if (inside) overlapPairs_.push_back(bodyPairKey(i, j));
                     if (hit && (th < best || kind == 0)) {
                         best = th;
@@ -467,17 +627,19 @@ void World::step(double dt) {
                         hitB = j;
                     }
                 }
-                for (std::uint32_t s = 0; s < nStatics; ++s) {
+                if (!staticsWithinReach(A)) continue;
+                const double e = A.r + A.travel;
+                for (std::uint32_t s : solidStatics_) {
                     const Static& S = statics_[s];
-                    if (!S.alive || S.d.isTrigger || !matrix_.collides(A.layer, S.d.layer)) continue;
-                    const double e = A.r + travelA;
+                    if (!matrix_.collides(A.layer, S.d.layer)) continue;
                     const Aabb& bb = S.bounds;
                     if (A.p.x + e < bb.min.x || A.p.x - e > bb.max.x || A.p.y + e < bb.min.y ||
                         A.p.y - e > bb.max.y || A.p.z + e < bb.min.z || A.p.z - e > bb.max.z)
                         continue;
                     double th;
                     bool inside;
-                    const bool hit = sweepSphereShape(S.d.shape, A.p, A.v, A.a, A.r, best, th, inside);
+                    const double rest = A.clothState == kFree ? kRestingSpeed : 0.0;
+                    const bool hit = sweepSphereShape(S.d.shape, A.p, A.v, A.a, A.r, best, th, inside, rest);
                     if (inside) overlapPairs_.push_back(staticPairKey(i, s));
                     if (hit && (th < best || kind == 0)) {
                         best = th;

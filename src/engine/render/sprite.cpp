@@ -56,12 +56,25 @@ SpriteRegistry& SpriteRegistry::global() {
 
 void SpriteRegistry::add(SpriteRef sprite) {
     if (!sprite) return;
+    lazy_.erase(sprite->name);
     sprites_[sprite->name] = std::move(sprite);
+}
+
+void SpriteRegistry::addLazy(const std::string& name, std::function<SpriteRef()> make) {
+    sprites_.erase(name);
+    lazy_[name] = std::move(make);
 }
 
 SpriteRef SpriteRegistry::get(const std::string& name) const {
     auto it = sprites_.find(name);
     if (it != sprites_.end()) return it->second;
+    if (auto lz = lazy_.find(name); lz != lazy_.end()) {
+        auto make = std::move(lz->second);
+        lazy_.erase(lz);
+        SpriteRef made = make ? make() : nullptr;
+        if (made) sprites_[name] = made;
+        return made;
+    }
     if (!reportedMissing_[name]) {
         reportedMissing_[name] = true;
         log().warn("sprite \"{}\" is not registered", name);
@@ -73,6 +86,8 @@ std::vector<std::string> SpriteRegistry::names() const {
     std::vector<std::string> out;
     out.reserve(sprites_.size());
     for (auto& [name, s] : sprites_) out.push_back(name);
+    for (auto& [name, f] : lazy_) out.push_back(name);
+    std::sort(out.begin(), out.end());
     return out;
 }
 

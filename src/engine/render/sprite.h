@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,6 +26,8 @@ struct Texture {
     bool smooth = true;
     // Repeat the picture beyond its edges (ball pictures wrap around the sphere); else clamp.
     bool repeat = false;
+    // Keep smaller copies for drawing far below the picture's size (balls, the table).
+    bool mipmaps = false;
 
     std::uint8_t* pixel(int x, int y) { return &rgba[(static_cast<std::size_t>(y) * width + x) * 4]; }
     const std::uint8_t* pixel(int x, int y) const {
@@ -67,14 +70,20 @@ public:
 
     // Adds or replaces the sprite under its name.
     void add(SpriteRef sprite);
+    // Registers a sprite drawn on first use (large pictures only some scenes need).
+    void addLazy(const std::string& name, std::function<SpriteRef()> make);
     // The sprite, or nullptr (logged once per missing name).
     SpriteRef get(const std::string& name) const;
-    bool has(const std::string& name) const { return sprites_.count(name) > 0; }
+    bool has(const std::string& name) const { return sprites_.count(name) > 0 || lazy_.count(name) > 0; }
     std::vector<std::string> names() const;
-    void clear() { sprites_.clear(); }
+    void clear() {
+        sprites_.clear();
+        lazy_.clear();
+    }
 
 private:
-    std::map<std::string, SpriteRef> sprites_;
+    mutable std::map<std::string, SpriteRef> sprites_;
+    mutable std::map<std::string, std::function<SpriteRef()>> lazy_;
     mutable std::map<std::string, bool> reportedMissing_;
 };
 

@@ -1,8 +1,11 @@
 #include "engine/scene_physics/scene_physics.h"
 
+#include "engine/core/engine.h"
+
 #include <cassert>
 
 #include "engine/core/component.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
@@ -57,6 +60,8 @@ ScenePhysics::~ScenePhysics() {
     for (auto& [id, e] : entries_)
         if (Rigidbody* rb = e.body.get()) rb->world_ = nullptr;
     gCurrent = nullptr;
+    // An engine that outlives its runner must not call it on shutdown (scene unload).
+    if (Engine::exists() && Engine::get().physics() == this) Engine::get().setPhysics(nullptr);
 }
 
 ScenePhysics* ScenePhysics::current() {
@@ -242,7 +247,9 @@ void ScenePhysics::writeBack(Scene& scene) {
     for (auto& [id, e] : entries_) {
         if (e.scene != &scene || !e.dynamic) continue;
         Collider* c = e.collider.get();
-        if (!c || !w.isValid(e.bodyHandle) || w.isSleeping(e.bodyHandle)) continue;
+        // Sleeping bodies too: one that fell asleep at the end of this step still moved in it (a ball on
+        // the cloth stops inside a step and sleeps at once).
+        if (!c || !w.isValid(e.bodyHandle)) continue;
         Transform& t = c->gameObject().transform();
         t.setPosition(fromPhysics(w.position(e.bodyHandle)) - (t.rotation() * c->center));
         t.setRotation(fromPhysics(w.rotation(e.bodyHandle)));

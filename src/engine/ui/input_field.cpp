@@ -122,6 +122,12 @@ void InputField::lateUpdate() {
 }
 
 void InputField::onDisable() {
+    // A field that is being destroyed (its scene unloading, say) ends silently: the edit's handlers
+    // may belong to objects that are already gone.
+    if (gameObject().isDestroyed()) {
+        focused_ = false;
+        return;
+    }
     deactivateInputField();
 }
 

@@ -1,7 +1,8 @@
 // InputField: an editable line of text. A tap focuses it; while focused it takes the frame's typed
 // text and keys (Backspace deletes, Enter or a tap elsewhere ends the edit). It writes what to show
 // into its `textComponent` (masked for passwords) and shows `placeholder` while empty. onValueChanged
-// runs on every change, onEndEdit when the edit ends. Main thread only.
+// runs on every change, onEndEdit when the edit ends (also when the field is deactivated, but not when
+// it is destroyed). Main thread only.
 #pragma once
 
 #include <functional>

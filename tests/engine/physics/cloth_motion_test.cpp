@@ -128,5 +128,19 @@ TEST(ClothMotion, FullPowerShotOnTheStandardTableRollsNaturallyUnderTheSpinCap) 
     EXPECT_LT(breakSpeed, 9.0);
 }
 
+TEST(ClothMotion, OrientationTurnsWithTheAngularVelocity) {
+    WorldSettings s = siSettings();
+    s.cloth.spinDecay = 0.0;
+    World w(s);
+    const BodyHandle b = w.addBody(siBall({0, 0, 0}, {}, kUp * 100.0));
+    for (int i = 0; i < 240; ++i) w.step(1.0 / 240.0);
+    const Quat expected = Quat::fromAxisAngle(kUp, 100.0);
+    const Quat q = w.rotation(b);
+    const double alignment =
+        std::abs(q.w * expected.w + q.x * expected.x + q.y * expected.y + q.z * expected.z);
+    EXPECT_NEAR(alignment, 1.0, 1e-9);
+    EXPECT_NEAR(q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z, 1.0, 1e-12);
+}
+
 }  // namespace
 }  // namespace brimvale::physics::testing

@@ -5,6 +5,7 @@
 #include "engine/core/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/physics/standard_table.h"
 #include "engine/scene_physics/collider.h"
 #include "engine/scene_physics/rigidbody.h"
 
@@ -25,8 +26,8 @@ struct Events : Component {
 };
 
 struct Bridge : ::testing::Test {
+    ScenePhysics physics;  // outlives the engine, whose shutdown unloads the scene from it
     Engine engine;
-    ScenePhysics physics;
     Bridge() {
         engine.setPhysics(&physics);
         engine.time().fixedDeltaTime = 1.0f / 240;
@@ -133,6 +134,17 @@ TEST_F(Bridge, QueriesAndTouchesFindTheCollider) {
     engine.input().queueDown(0, screen);
     run(1);
     EXPECT_EQ(knob.getComponent<Events>()->seen, (std::vector<std::string>{"down"}));
+}
+
+TEST_F(Bridge, ABallThatStopsAndSleepsInsideAStepLeavesItsObjectWhereItStopped) {
+    physics.world(engine.scene()).setSettings(brimvale::physics::table::worldSettings());
+    GameObject& b = ball("Ball1", {0, 0, -0.24f}, {1.0f, 0, 0});
+    Rigidbody& rb = *b.getComponent<Rigidbody>();
+    rb.setConstraints(RigidbodyConstraints::freezeZ());
+    for (int i = 0; i < 60 * 10 && !rb.isSleeping(); ++i) run(1);
+    ASSERT_TRUE(rb.isSleeping());
+    EXPECT_EQ(b.transform().position().x, rb.position().x);
+    EXPECT_GT(b.transform().position().x, 0.1f);
 }
 
 }  // namespace

@@ -85,6 +85,18 @@ TEST_F(InputFieldTest, ControlCharactersAreDropped) {
     EXPECT_EQ(field->text(), "ab");
 }
 
+TEST_F(InputFieldTest, HidingTheFieldEndsTheEditButDestroyingItIsSilent) {
+    tap({640, 360});
+    type("a");
+    field->gameObject().setActive(false);
+    EXPECT_EQ(ends, (std::vector<std::string>{"a"}));
+    field->gameObject().setActive(true);
+    tap({640, 360});
+    engine.scene().destroy(field->gameObject());
+    frame();
+    EXPECT_EQ(ends, (std::vector<std::string>{"a"}));
+}
+
 TEST_F(InputFieldTest, PasswordIsMaskedAndPlaceholderShowsWhileEmpty) {
     frame();
     EXPECT_TRUE(hint->gameObject().activeSelf());

@@ -1,0 +1,26 @@
+// The JSON request and answer of brimvale-sim (format: docs/sim.md).
+// Called by brimvale-sim's main; parsing never throws, it answers with a message naming the field.
+#pragma once
+
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/physics/shot_simulation.h"
+
+namespace brimvale::sim {
+
+struct Request {
+    std::vector<physics::BallState> balls;
+    physics::ShotImpulse shot;
+    physics::ShotOptions options;
+};
+
+struct ParseError {
+    std::string message;  // names the field, e.g. "balls[2].position: expected 2 or 3 numbers"
+};
+
+std::variant<Request, ParseError> parseRequest(const std::string& text);
+std::string writeResult(const physics::ShotResult& r, bool pretty);
+
+}  // namespace brimvale::sim

@@ -1,0 +1,133 @@
+#include "run_window.h"
+
+#include <time.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "engine/backend/sdl/sdl_backend.h"
+#include "engine/core/engine.h"
+#include "engine/log/log.h"
+#include "engine/render/font.h"
+#include "engine/ui/ui_pointer_router.h"
+
+namespace {
+
+double cpuSeconds(clockid_t clock) {
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+struct Figures {
+    std::vector<double> ms;
+    void add(double seconds) { ms.push_back(seconds * 1000.0); }
+    double mean() const {
+        double s = 0;
+        for (double v : ms) s += v;
+        return ms.empty() ? 0 : s / static_cast<double>(ms.size());
+    }
+    double percentile(double p) const {
+        if (ms.empty()) return 0;
+        std::vector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        std::size_t i =
+            std::min(v.size() - 1, static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5));
+        return v[i];
+    }
+};
+
+class Control : public WindowControl {
+public:
+    explicit Control(engine::SdlBackend& backend) : backend_(backend) {}
+    void screenshotAfterThisFrame(const std::string& file) override { pending_.push_back(file); }
+    // Writes the requested pictures of the frame just drawn; false when one failed.
+    bool writePending() {
+        bool ok = true;
+        for (auto& file : pending_) {
+            std::string error;
+            if (backend_.screenshot(file, error)) {
+                engine::log().info("screenshot written: {}", file);
+            } else {
+                engine::log().error("screenshot {} failed: {}", file, error);
+                ok = false;
+            }
+        }
+        pending_.clear();
+        return ok;
+    }
+
+private:
+    engine::SdlBackend& backend_;
+    std::vector<std::string> pending_;
+};
+
+}  // namespace
+
+int runWindow(const WindowOptions& opt) {
+    engine::Engine engine;
+    engine::SdlBackend backend(engine);
+    engine::WindowConfig cfg;
+    cfg.width = opt.width;
+    cfg.height = opt.height;
+    cfg.vsync = opt.vsync && opt.benchFrames == 0;
+    cfg.audio = opt.audio;
+    std::string error;
+    if (!backend.open(cfg, error)) {
+        std::fprintf(stderr, "brimvale: %s\n", error.c_str());
+        return 1;
+    }
+    // Every screen has text: without the font the game cannot be shown, so say so and stop.
+    if (!engine::Font::ui().open(error)) {
+        std::fprintf(stderr, "brimvale: %s\n", error.c_str());
+        return 1;
+    }
+    engine::UiPointerRouter ui(engine);
+    Control control(backend);
+    if (opt.setup && !opt.setup(engine, control)) return 1;
+
+    bool screenshotOk = true;
+    const bool bench = opt.benchFrames > 0;
+    std::uint64_t frame = 0;
+    // The bench starts after a short warm-up, so texture uploads and first glyphs are not counted.
+    const std::uint64_t warmup = bench ? 30 : 0;
+    Figures thread, process, wall;
+    auto last = std::chrono::steady_clock::now();
+    while (true) {
+        double t0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), p0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        auto w0 = std::chrono::steady_clock::now();
+        if (!backend.pumpEvents()) break;
+        float dt = bench ? 1.0f / 60.0f : std::chrono::duration<float>(w0 - last).count();
+        last = w0;
+        engine.frame(dt);
+        backend.pumpAudio();
+        ++frame;
+        if (!opt.screenshot.empty() && frame == std::max<std::uint64_t>(opt.afterFrames, 1))
+            control.screenshotAfterThisFrame(opt.screenshot);
+        screenshotOk = control.writePending() && screenshotOk;
+        backend.present();
+        if (bench && frame > warmup) {
+            thread.add(cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0);
+            process.add(cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0);
+            wall.add(std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count());
+        }
+        if (engine.quitRequested()) break;
+        if (!opt.screenshot.empty() && frame >= std::max<std::uint64_t>(opt.afterFrames, 1) && !bench) break;
+        if (bench && frame >= warmup + opt.benchFrames) break;
+        if (opt.frames > 0 && frame >= opt.frames) break;
+    }
+    if (bench) {
+        auto& st = backend.renderer().stats();
+        std::printf("bench-frames: %zu frames at %dx%d (%s), %d draw calls, %d vertices per frame\n",
+                    thread.ms.size(), backend.drawableWidth(), backend.drawableHeight(),
+                    backend.usingGles() ? "GLES 3.0" : "GL 3.3 core", st.drawCalls, st.vertices);
+        std::printf("  main-thread CPU ms/frame: mean %.3f  p99 %.3f\n", thread.mean(),
+                    thread.percentile(0.99));
+        std::printf("  process CPU ms/frame (incl. GL driver threads): mean %.3f  p99 %.3f\n", process.mean(),
+                    process.percentile(0.99));
+        std::printf("  wall ms/frame: mean %.3f  p99 %.3f\n", wall.mean(), wall.percentile(0.99));
+    }
+    return screenshotOk ? 0 : 2;
+}

@@ -1,0 +1,35 @@
+// runWindow: the game in an SDL window. main() fills WindowOptions from the command line; the setup
+// callback registers and loads the scenes (and may keep the WindowControl to take screenshots after
+// scripted actions). Returns the process exit code.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace engine {
+class Engine;
+}
+
+// What the setup callback (a scenario runner, say) can ask of the running window.
+class WindowControl {
+public:
+    virtual ~WindowControl() = default;
+    // Writes a PNG of the window after the current frame has been drawn.
+    virtual void screenshotAfterThisFrame(const std::string& file) = 0;
+};
+
+struct WindowOptions {
+    int width = 1280;
+    int height = 720;
+    std::uint64_t frames = 0;       // 0: until the window is closed
+    std::string screenshot;         // write a PNG of the window ...
+    std::uint64_t afterFrames = 2;  // ... once this many frames have been drawn, then quit
+    std::uint64_t benchFrames = 0;  // > 0: time this many frames of the table scene and print the figures
+    bool vsync = true;
+    bool audio = true;
+    // Registers and loads the scenes; false stops the program (it has said why).
+    std::function<bool(engine::Engine&, WindowControl&)> setup;
+};
+
+int runWindow(const WindowOptions& options);

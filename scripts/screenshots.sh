@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Writes a PNG of every view of the render showcase (see docs/screenshots.md) into a folder, under a
+# private Xvfb when no display is set. Usage: scripts/screenshots.sh [OUT_DIR] [BUILD_DIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out=${1:-screenshots}
+build=${2:-build/release}
+game="$build/apps/brimvale/brimvale"
+if [ ! -x "$game" ]; then
+  echo "[screenshots] $game is missing: cmake --preset release && cmake --build --preset release" >&2
+  exit 1
+fi
+mkdir -p "$out"
+run() {
+  if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x720x24" "$@"; fi
+}
+for view in table aim spin hand pockets potted end; do
+  run "$game" --mute --showcase "$view" --screenshot "$out/$view.png"
+done
+# The break, 40 frames (two thirds of a second) after the strike.
+run "$game" --mute --showcase break --after-frames 40 --screenshot "$out/break.png"
+echo "[screenshots] written to $out/"

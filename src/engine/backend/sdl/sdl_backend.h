@@ -1,0 +1,81 @@
+// SdlBackend: the game in a window. Opens an SDL2 window with an OpenGL ES 3.0 context (desktop GL 3.3
+// core when ES is not offered), installs a GlRenderer on the engine, turns SDL events into the engine's
+// input (the mouse is one touch, real touches keep their own ids, Escape and the Android back key are
+// Key::Back, typed text goes to the focused input field), follows window resizes and background
+// changes, and feeds the audio mixer to the sound device. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/render/gl/gl_renderer.h"
+
+struct SDL_Window;
+union SDL_Event;
+
+namespace engine {
+
+class Engine;
+
+struct WindowConfig {
+    std::string title = "Brimvale";
+    int width = 1280;
+    int height = 720;
+    bool vsync = true;
+    bool audio = true;
+};
+
+class SdlBackend {
+public:
+    explicit SdlBackend(Engine& engine);
+    ~SdlBackend();
+    SdlBackend(const SdlBackend&) = delete;
+    SdlBackend& operator=(const SdlBackend&) = delete;
+
+    // Opens the window, the GL context, the renderer and (when asked) the sound device. A missing
+    // sound device only leaves the game silent; everything else is an error.
+    bool open(const WindowConfig& config, std::string& error);
+
+    // Applies pending window events and queues input on the engine; returns false once the window was
+    // closed.
+    bool pumpEvents();
+    // Tops up the sound device's queue from the mixer (about 50 ms ahead).
+    void pumpAudio();
+    // Shows the frame the engine just rendered.
+    void present();
+    void setVsync(bool on);
+    // Writes what the window shows now (the last rendered frame) as a PNG.
+    bool screenshot(const std::filesystem::path& file, std::string& error);
+
+    GlRenderer& renderer() { return renderer_; }
+    bool usingGles() const { return gles_; }
+    int drawableWidth() const { return drawW_; }
+    int drawableHeight() const { return drawH_; }
+
+private:
+    void handle(const SDL_Event& e);
+    void resized();
+    Vec2 toScreen(int windowX, int windowY) const;
+    int touchId(std::int64_t finger);
+
+    Engine& engine_;
+    GlRenderer renderer_;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::uint32_t audioDevice_ = 0;
+    int audioRate_ = 44100;
+    std::vector<float> audioBuffer_;
+    bool gles_ = true;
+    bool sdlStarted_ = false;
+    bool mouseDown_ = false;
+    int winW_ = 1280, winH_ = 720, drawW_ = 1280, drawH_ = 720;
+    std::map<std::int64_t, int> fingers_;
+    int nextTouchId_ = 1;
+    bool closed_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,99 @@
+// GlRenderer: draws a scene with OpenGL ES 3.0 (or desktop GL 3.3 core, same GLSL ES 3.00 shaders with
+// the version line swapped). World first, through the main camera's orthographic view: sprites, lines
+// and lit balls, sorted by sorting layer, order and depth; then each canvas over it. Textures are
+// uploaded from the CPU pictures on first use and refreshed when their version changes. Installed
+// with Engine::setRenderer by the window backend; main thread, with the GL context current.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/renderer.h"
+#include "engine/math/vector.h"
+#include "engine/render/gl/gl_api.h"
+#include "engine/render/sprite.h"
+
+namespace engine {
+
+class Engine;
+class Scene;
+class Image;
+class Text;
+struct UiNode;
+
+class GlRenderer : public Renderer {
+public:
+    struct Stats {
+        int drawCalls = 0;
+        int vertices = 0;
+        int textureUploads = 0;
+    };
+
+    GlRenderer();
+    ~GlRenderer() override;
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Loads GL and builds the shaders; `gles` picks the "#version 300 es" line, else "330 core".
+    bool init(glapi::Loader loader, bool gles, std::string& error);
+    // Size of the drawable surface in pixels.
+    void setViewport(int width, int height);
+    void render(Scene& scene) override;
+    // The last rendered frame, RGBA rows bottom to top (alpha forced opaque).
+    bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
+    const Stats& stats() const { return stats_; }
+
+private:
+    struct Vertex {
+        float x, y, u, v;
+        std::uint8_t r, g, b, a;
+    };
+    struct GpuTexture {
+        GLuint id = 0;
+        std::uint32_t version = 0;
+        std::weak_ptr<Texture> source;
+    };
+    struct ScissorRect {
+        bool on = false;
+        int x = 0, y = 0, w = 0, h = 0;
+        bool operator==(const ScissorRect&) const = default;
+    };
+
+    GLuint compile(const char* vertexSource, const char* fragmentSource, std::string& error);
+    GLuint textureFor(const std::shared_ptr<Texture>& tex);
+    void sweepTextures();
+
+    // Sprite batch.
+    void setProjection(float left, float right, float bottom, float top);
+    void bindBatch(GLuint texture, const ScissorRect& scissor);
+    void quad(const Vec2 p[4], const Vec2 uv[4], Color c);
+    void quadColors(const Vec2 p[4], const Vec2 uv[4], const Color c[4]);
+    void triangle(Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 uc, Color col);
+    void flush();
+
+    void drawWorld(Scene& scene);
+    void drawUi(Scene& scene);
+    void drawImage(const UiNode& node, const Image& image, Color tint, const ScissorRect& sc);
+    void drawText(const UiNode& node, const Text& text, float pixelsPerUnit, const ScissorRect& sc);
+
+    bool gles_ = true;
+    int width_ = 1280, height_ = 720;
+    GLuint spriteProgram_ = 0, ballProgram_ = 0;
+    GLint spriteProj_ = -1, spriteTex_ = -1;
+    GLint ballProj_ = -1, ballTex_ = -1, ballRot_ = -1, ballColor_ = -1, ballUseTex_ = -1;
+    GLuint vao_ = 0, vbo_ = 0;
+    GLuint whiteTexture_ = 0;
+    std::shared_ptr<Texture> white_;
+    std::map<std::uint64_t, GpuTexture> textures_;
+    std::vector<Vertex> vertices_;
+    GLuint batchTexture_ = 0;
+    ScissorRect batchScissor_;
+    float projection_[16] = {};
+    Stats stats_;
+    std::uint64_t frames_ = 0;
+};
+
+}  // namespace engine
