@@ -18,7 +18,9 @@
 #include <bit>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/read.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
@@ -52,13 +54,6 @@ constexpr const char* kAppId = "bench-app";
 std::uint64_t nowNs() {
     return static_cast<std::uint64_t>(
         std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count());
-}
-
-void pinTo(int cpu) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    CPU_SET(cpu % static_cast<int>(std::thread::hardware_concurrency()), &set);
-    pthread_setaffinity_np(pthread_self(), sizeof(set), &set);
 }
 
 void raiseDescriptorLimit() {
@@ -120,7 +115,8 @@ struct SimClient : std::enable_shared_from_this<SimClient> {
 struct Match {
     std::shared_ptr<SimClient> c[2];
     int shooter = 0;
-    int phaseTick = 0;  // ticks into the current phase
+    int phaseTick = 0;      // ticks into the current phase
+    Clock::time_point due;  // next 60 Hz frame of this match; frames of different matches are spread out
     bool moving = false;
     std::string room;
 };
@@ -215,13 +211,17 @@ struct ClientThread {
         });
     }
 
-    // One 60 Hz tick of every match on this thread: 2 s of aiming (an event a tick), then 3 s of moving
-    // balls (a snapshot every 4th tick = every 16th step at 240 Hz), then the turn passes.
+    // Runs the 60 Hz frames that are due: 2 s of aiming (an event a frame), then 3 s of moving balls
+    // (a snapshot every 4th frame = every 16th step at 240 Hz), then the turn passes.
     void tick() {
         if (!sending.load(std::memory_order_relaxed)) return;
         const auto now = Clock::now();
+        constexpr auto kFrame = std::chrono::microseconds(16667);
         for (auto& m : matches) {
             if (!m->c[0]->peerPresent || !m->c[1]->peerPresent) continue;
+            if (now < m->due) continue;
+            m->due += kFrame;
+            if (m->due < now) m->due = now + kFrame;  // a late thread does not send a burst to catch up
             auto& shooter = *m->c[m->shooter];
             if (!m->moving) {
                 stamp(aim.mutable_raise_event()->mutable_payload()->mutable_floats(), shooter.nextSeq++);
@@ -264,6 +264,7 @@ int runClients(int matches, unsigned short port, int seconds, int threads) {
         auto m = std::make_unique<Match>();
         m->room = "match-" + std::to_string(i);
         m->phaseTick = static_cast<int>(rng() % 120);  // matches out of step, as real ones are
+        m->due = Clock::now() + std::chrono::microseconds(rng() % 16667);
         for (int k = 0; k < 2; ++k) {
             m->c[k] = std::make_shared<SimClient>(w.ioc, w.stats);
             m->c[k]->match = m.get();
@@ -275,7 +276,6 @@ int runClients(int matches, unsigned short port, int seconds, int threads) {
     std::atomic<bool> stop{false};
     for (int t = 0; t < threads; ++t) {
         pool.emplace_back([&, t] {
-            pinTo(t + 1);
             auto& w = *workers[static_cast<std::size_t>(t)];
             auto guard = net::make_work_guard(w.ioc);
             // Connect in small batches so the listener's backlog never overflows.
@@ -321,7 +321,7 @@ int runClients(int matches, unsigned short port, int seconds, int threads) {
             }
             net::steady_timer timer(w.ioc);
             std::function<void()> arm = [&] {
-                timer.expires_after(std::chrono::microseconds(16667));
+                timer.expires_after(std::chrono::milliseconds(1));
                 timer.async_wait([&](boost::system::error_code ec) {
                     if (ec || stop) return;
                     w.tick();
@@ -404,6 +404,31 @@ std::string randomSecret() {
     return s;
 }
 
+// The floor any relay pays per event on this machine: one send and one receive of a snapshot-sized
+// frame over loopback TCP, on one thread. The service's CPU per relayed event is shown against it.
+double loopbackFloorMicros() {
+    net::io_context ioc;
+    tcp::acceptor acceptor(ioc, tcp::endpoint(net::ip::make_address("127.0.0.1"), 0));
+    tcp::socket a(ioc);
+    a.connect(acceptor.local_endpoint());
+    tcp::socket b = acceptor.accept();
+    a.set_option(tcp::no_delay(true));
+    std::string frame(620, 'x');
+    std::string in(frame.size(), '\0');
+    constexpr int kRounds = 100000;
+    timespec t0{};
+    timespec t1{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t0);
+    for (int i = 0; i < kRounds; ++i) {
+        net::write(a, net::buffer(frame));
+        net::read(b, net::buffer(in));
+    }
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t1);
+    const double seconds =
+        static_cast<double>(t1.tv_sec - t0.tv_sec) + static_cast<double>(t1.tv_nsec - t0.tv_nsec) / 1e9;
+    return seconds * 1e6 / kRounds;
+}
+
 struct RunResult {
     int matches = 0;
     int paired = 0;
@@ -429,7 +454,14 @@ bool runOne(int matches, int seconds, int threads, const std::string& self, RunR
     }
     auto guard = net::make_work_guard(ioc);
     std::thread serverThread([&] {
-        pinTo(0);
+        // One thread: the service gets at most one core. Not pinned, so that a core busy with another
+        // program does not hold it back; a real-time priority (where allowed) keeps other programs of
+        // a shared machine from taking that core while it has work. It sleeps in epoll when idle.
+        sched_param param{};
+        param.sched_priority = 10;
+        if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) != 0) {
+            std::fprintf(stderr, "note: no real-time priority for the server thread\n");
+        }
         ioc.run();
     });
 
@@ -500,10 +532,13 @@ int main(int argc, char** argv) {
     if (clientsMode > 0) return runClients(clientsMode, port, seconds, threads);
 
     raiseDescriptorLimit();
+    const double floorUs = loopbackFloorMicros();
     std::printf("realtime room service, one server core, %d s window per K, %d client threads\n", seconds,
                 threads);
-    std::printf("%7s %7s %10s %9s %9s %9s %9s %9s %10s %12s\n", "K", "paired", "events/s", "lost",
-                "reordered", "p50 ms", "p99 ms", "max ms", "server cpu", "us/relayed");
+    std::printf("baseline: one loopback TCP send + receive of a 620-byte frame costs %.2f us of CPU here\n",
+                floorUs);
+    std::printf("%7s %7s %10s %9s %9s %9s %9s %9s %10s %12s %9s\n", "K", "paired", "events/s", "lost",
+                "reordered", "p50 ms", "p99 ms", "max ms", "server cpu", "us/relayed", "x floor");
     char path[4096] = {};
     const auto n = readlink("/proc/self/exe", path, sizeof path - 1);
     const std::string self = n > 0 ? std::string(path, static_cast<std::size_t>(n)) : std::string(argv[0]);
@@ -513,10 +548,11 @@ int main(int argc, char** argv) {
         if (!runOne(k, seconds, threads, self, r)) break;
         const auto lost = r.sent > r.received ? r.sent - r.received : 0;
         const double perEvent = r.relayed ? r.cpuSeconds * 1e6 / static_cast<double>(r.relayed) : 0.0;
-        std::printf("%7d %7d %10.0f %9llu %9llu %9.2f %9.2f %9.2f %9.1f%% %12.2f\n", r.matches, r.paired,
-                    r.windowSeconds > 0 ? static_cast<double>(r.relayed) / r.windowSeconds : 0.0, lost,
-                    r.reordered, r.p50, r.p99, r.max,
-                    r.windowSeconds > 0 ? 100.0 * r.cpuSeconds / r.windowSeconds : 0.0, perEvent);
+        std::printf("%7d %7d %10.0f %9llu %9llu %9.2f %9.2f %9.2f %9.1f%% %12.2f %9.2f\n", r.matches,
+                    r.paired, r.windowSeconds > 0 ? static_cast<double>(r.relayed) / r.windowSeconds : 0.0,
+                    lost, r.reordered, r.p50, r.p99, r.max,
+                    r.windowSeconds > 0 ? 100.0 * r.cpuSeconds / r.windowSeconds : 0.0, perEvent,
+                    floorUs > 0 ? perEvent / floorUs : 0.0);
         std::fflush(stdout);
         const bool held = r.paired == k && lost == 0 && r.reordered == 0 && r.p99 < 50.0;
         if (!held) break;

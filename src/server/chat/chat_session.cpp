@@ -7,7 +7,7 @@
 namespace brimvale::server {
 
 ChatSession::ChatSession(Socket socket, std::shared_ptr<ChatServiceCore> core)
-    : WsConnection(std::move(socket), core->config.limits), core_(std::move(core)) {}
+    : WsConnection(std::move(socket), core->ioc, core->config.limits), core_(std::move(core)) {}
 
 std::shared_ptr<ChatSession> ChatSession::self() {
     return std::static_pointer_cast<ChatSession>(shared_from_this());

@@ -9,8 +9,8 @@ namespace brimvale::server {
 
 namespace net = boost::asio;
 
-Room::Room(net::any_io_executor executor, std::string name, std::atomic<std::uint64_t>* relayed)
-    : strand_(net::make_strand(std::move(executor))), name_(std::move(name)), relayed_(relayed) {}
+Room::Room(net::io_context& ioc, std::string name, std::atomic<std::uint64_t>* relayed)
+    : strand_(net::make_strand(ioc)), name_(std::move(name)), relayed_(relayed) {}
 
 void Room::admit(std::shared_ptr<RoomSession> session, std::int32_t actor, std::string playerName,
                  std::string userId, RoomSettings settings, bool created) {

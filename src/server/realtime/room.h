@@ -4,7 +4,7 @@
 #pragma once
 
 #include <atomic>
-#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/strand.hpp>
 #include <cstdint>
 #include <memory>
@@ -21,7 +21,7 @@ class RoomSession;
 
 class Room : public std::enable_shared_from_this<Room> {
 public:
-    Room(boost::asio::any_io_executor executor, std::string name, std::atomic<std::uint64_t>* relayed);
+    Room(boost::asio::io_context& ioc, std::string name, std::atomic<std::uint64_t>* relayed);
 
     const std::string& name() const { return name_; }
 
@@ -44,7 +44,7 @@ private:
         std::string userId;
     };
 
-    boost::asio::strand<boost::asio::any_io_executor> strand_;
+    boost::asio::strand<boost::asio::io_context::executor_type> strand_;
     std::string name_;
     std::atomic<std::uint64_t>* relayed_;
     std::vector<Member> members_;

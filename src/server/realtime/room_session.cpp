@@ -29,7 +29,7 @@ bool settingsFrom(const wire::RoomOptions& options, RoomSettings& out) {
 }  // namespace
 
 RoomSession::RoomSession(Socket socket, std::shared_ptr<RoomServiceCore> core)
-    : WsConnection(std::move(socket), core->config.limits), core_(std::move(core)) {}
+    : WsConnection(std::move(socket), core->ioc, core->config.limits), core_(std::move(core)) {}
 
 std::shared_ptr<RoomSession> RoomSession::self() {
     return std::static_pointer_cast<RoomSession>(shared_from_this());

@@ -18,4 +18,13 @@ inline TokenVerifier verifierFor(std::shared_ptr<const RealtimeToken> tokens) {
     };
 }
 
+// For a token module that outlives the services (main() keeps it for the whole run).
+inline TokenVerifier verifierFor(const RealtimeToken& tokens) {
+    return [&tokens](std::string_view token, std::string_view appId) -> std::optional<std::string> {
+        auto claims = tokens.verify(token, appId);
+        if (!claims) return std::nullopt;
+        return std::move(claims->playerId);
+    };
+}
+
 }  // namespace brimvale::server

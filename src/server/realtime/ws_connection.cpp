@@ -17,22 +17,25 @@ namespace {
 
 // Moves the connection onto a strand of its own, whatever executor the accepting listener used, so that
 // every handler of the stream (Beast's intermediate ones too) runs serialised.
-WsConnection::Socket onOwnStrand(WsConnection::Socket socket) {
-    auto strand = net::make_strand(socket.get_executor());
+using StrandSocket = net::basic_stream_socket<net::ip::tcp, WsConnection::Executor>;
+
+StrandSocket onOwnStrand(WsConnection::Socket socket, net::io_context& ioc) {
+    StrandSocket moved(net::make_strand(ioc));
     boost::system::error_code ec;
     const auto protocol = socket.local_endpoint(ec).protocol();
-    if (ec || !socket.is_open()) return WsConnection::Socket(strand);
+    if (ec || !socket.is_open()) return moved;
     const auto handle = socket.release(ec);
-    if (ec) return WsConnection::Socket(strand);
-    return WsConnection::Socket(strand, protocol, handle);
+    if (ec) return moved;
+    moved.assign(protocol, handle, ec);
+    return moved;
 }
 
 // A close reason longer than this does not fit in a control frame.
 constexpr std::size_t kMaxCloseReason = 120;
 }  // namespace
 
-WsConnection::WsConnection(Socket socket, const WsLimits& limits)
-    : ws_(onOwnStrand(std::move(socket))),
+WsConnection::WsConnection(Socket socket, net::io_context& ioc, const WsLimits& limits)
+    : ws_(onOwnStrand(std::move(socket), ioc)),
       strand_(ws_.get_executor()),
       timer_(strand_),
       limits_(limits),
@@ -78,6 +81,7 @@ void WsConnection::onAccepted(boost::system::error_code ec) {
     accepted_ = true;
     lastReceived_ = std::chrono::steady_clock::now();
     readNext();
+    if (!writing_) writeNext();  // frames queued during the handshake
 }
 
 void WsConnection::readNext() {
@@ -183,7 +187,7 @@ void WsConnection::writeNext() {
                 self->writing_ = false;
                 self->queue_.clear();
                 boost::system::error_code ignored;
-                beast::get_lowest_layer(self->ws_).socket().close(ignored);
+                self->ws_.next_layer().close(ignored);
                 return;
             }
             self->queue_.pop_front();
@@ -196,7 +200,7 @@ void WsConnection::abort(CloseCause cause) {
         if (self->finished_) return;
         self->abortCause_ = cause;
         boost::system::error_code ignored;
-        beast::get_lowest_layer(self->ws_).socket().close(ignored);
+        self->ws_.next_layer().close(ignored);
         if (!self->accepted_) self->finish(cause);
     });
 }
@@ -229,7 +233,7 @@ void WsConnection::finish(CloseCause cause) {
     queue_.clear();
     timer_.cancel();
     boost::system::error_code ignored;
-    beast::get_lowest_layer(ws_).socket().close(ignored);
+    ws_.next_layer().close(ignored);
     onClosed(cause);
 }
 

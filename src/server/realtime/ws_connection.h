@@ -4,10 +4,12 @@
 // send() and the close calls may be called from any thread.
 #pragma once
 
+#include <boost/asio/basic_stream_socket.hpp>
+#include <boost/asio/basic_waitable_timer.hpp>
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 #include <boost/beast/websocket/stream.hpp>
@@ -38,8 +40,11 @@ class WsConnection : public std::enable_shared_from_this<WsConnection> {
 public:
     using Socket = boost::asio::ip::tcp::socket;
     using Request = boost::beast::http::request<boost::beast::http::string_body>;
+    // Concrete executor types: a relayed event passes through several handlers, and type-erased
+    // executors cost an allocation and indirect calls at each of them.
+    using Executor = boost::asio::strand<boost::asio::io_context::executor_type>;
 
-    WsConnection(Socket socket, const WsLimits& limits);
+    WsConnection(Socket socket, boost::asio::io_context& ioc, const WsLimits& limits);
     virtual ~WsConnection() = default;
 
     // Reads the upgrade request itself, or takes one that another listener already read.
@@ -55,7 +60,7 @@ public:
     // Replaces the heartbeat deadline by `keep` until the next frame arrives; then the connection is aborted.
     void keepWithoutHeartbeats(std::chrono::milliseconds keep);
 
-    const boost::asio::any_io_executor& strand() const { return strand_; }
+    const Executor& strand() const { return strand_; }
 
 protected:
     // One binary frame arrived (on the strand). The bytes are valid during the call only.
@@ -75,10 +80,17 @@ private:
     void armTimer();
     void finish(CloseCause cause);
 
-    boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
-    boost::asio::any_io_executor strand_;  // the stream's executor: a strand of its own
+    // The bare socket: the WebSocket layer keeps its own handshake time-out, and the heartbeat deadline
+    // below covers silent peers, so the timed stream layer would only add work to every read and write.
+    using Stream = boost::asio::basic_stream_socket<boost::asio::ip::tcp, Executor>;
+    using Timer =
+        boost::asio::basic_waitable_timer<std::chrono::steady_clock,
+                                          boost::asio::wait_traits<std::chrono::steady_clock>, Executor>;
+
+    boost::beast::websocket::stream<Stream> ws_;
+    Executor strand_;  // the stream's executor: a strand of its own
     boost::beast::flat_buffer buffer_;
-    boost::asio::steady_timer timer_;
+    Timer timer_;
     WsLimits limits_;
     TokenBucket bucket_;
     std::deque<Frame> queue_;

@@ -4,6 +4,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <random>
+
 #include "e2e/realtime/realtime_fixture.h"
 #include "protocol/room_rules.h"
 #include "protocol/wire_codec.h"
@@ -182,6 +184,74 @@ TEST_F(BadInputTest, EachBadInputIsAnsweredOrClosedWithAReasonAndOtherRoomsGoOn)
     EXPECT_EQ(received, 20);
     // The flooding peer was in the room; its close made it leave like any disconnect.
     ASSERT_TRUE(pumpUntil([&] { return a.listener.saw("left:C3"); }));
+}
+
+TEST_F(BadInputTest, MutatedFramesFromManyPeersLeaveTheServerServingOtherRooms) {
+    auto& a = connectedPlayer("A1");
+    auto& b = connectedPlayer("B2");
+    platform::RoomOptions duel;
+    duel.maxPlayers = 2;  // full once both are in: the peers below can reach it only by bad input
+    ASSERT_TRUE(a.client->joinOrCreateRoom("match", duel));
+    ASSERT_TRUE(pumpUntil([&] { return a.listener.saw("joined"); }));
+    ASSERT_TRUE(b.client->joinRoom("match"));
+    ASSERT_TRUE(pumpUntil([&] { return a.listener.saw("entered:B2"); }));
+    int received = 0;
+    b.client->addEventHandler([&](std::uint8_t, const protocol::PayloadValue&, std::int32_t) { ++received; });
+
+    // Valid operations of every kind, with random bytes flipped, truncated or appended.
+    std::vector<std::string> seeds;
+    {
+        wire::RoomEnvelope e;
+        auto* create = e.mutable_create_room();
+        create->mutable_options()->set_max_players(2);
+        protocol::encodeProperties({{"tbl", std::int32_t{1}}},
+                                   create->mutable_options()->mutable_custom_properties());
+        seeds.push_back(e.SerializeAsString());
+        e.Clear();
+        e.mutable_raise_event()->set_code(5);
+        protocol::encodeValue(protocol::VectorArray(48), e.mutable_raise_event()->mutable_payload());
+        seeds.push_back(e.SerializeAsString());
+        e.Clear();
+        protocol::encodeProperties({{"isAvailable", false}},
+                                   e.mutable_set_room_properties()->mutable_properties());
+        seeds.push_back(e.SerializeAsString());
+        e.Clear();
+        e.mutable_join_random_room()->set_player_name("x");
+        seeds.push_back(e.SerializeAsString());
+        e.Clear();
+        e.mutable_join_room()->set_room_name("match");
+        seeds.push_back(e.SerializeAsString());
+    }
+    std::mt19937 rng(2024);
+    for (int p = 0; p < 8; ++p) {
+        RawPeer peer(rooms_->port());
+        const std::string id = "F" + std::to_string(p);
+        peer.authenticate(id, tokenFor(id));
+        ASSERT_TRUE(peer.next());
+        for (int i = 0; i < 40; ++i) {
+            std::string bytes = seeds[rng() % seeds.size()];
+            switch (rng() % 3) {
+                case 0:
+                    for (int k = 0; k < 3; ++k) bytes[rng() % bytes.size()] = static_cast<char>(rng());
+                    break;
+                case 1:
+                    bytes.resize(rng() % bytes.size());
+                    break;
+                default:
+                    bytes += static_cast<char>(rng());
+                    break;
+            }
+            peer.send(bytes);
+        }
+    }
+    // Whatever the peers did, the match in its room goes on.
+    for (int i = 0; i < 10; ++i) ASSERT_TRUE(a.client->raiseEvent(7, protocol::Quaternionf{0, 0, 0, 1}));
+    ASSERT_TRUE(pumpUntil([&] { return received >= 10; }));
+    pumpFor(std::chrono::milliseconds(50));
+    EXPECT_EQ(received, 10);
+    EXPECT_EQ(a.client->playerCount(), 2u);
+    auto& c = connectedPlayer("C3");
+    EXPECT_TRUE(c.client->isConnectedAndReady());
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ protected:
         server::RoomServiceConfig config;
         config.appId = kAppId;
         config.gameVersion = "1.0";
-        config.limits.heartbeatTimeout = std::chrono::milliseconds(300);
+        config.limits.heartbeatTimeout = std::chrono::milliseconds(500);
         config.limits.ratePerSecond = 100000;
         config.limits.rateBurst = 100000;
         config.limits.maxQueuedFrames = 100000;

@@ -245,7 +245,7 @@ TEST_F(PlayerLeftTest, WhenHeartbeatsStopTheOtherSeesPlayerLeft) {
     b_->paused = true;  // no frames run, so no heartbeats (the background time-out is off)
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(pumpUntil([&] { return a_->listener.saw("left:B2"); }));
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(450));
     b_->paused = false;
     ASSERT_TRUE(pumpUntil([&] { return b_->listener.saw("disconnected"); }));
 }
@@ -265,7 +265,7 @@ TEST_F(PlayerLeftTest, BackgroundTimeOutKeepsAPausedPlayerForThatLongThenDisconn
     b_->client->applicationPaused(true);
     b_->paused = true;
     const auto start = std::chrono::steady_clock::now();
-    // Well past the 300 ms heartbeat time-out the paused player is still in the room.
+    // Past the 500 ms heartbeat time-out the paused player is still in the room.
     pumpFor(std::chrono::milliseconds(700));
     EXPECT_FALSE(a_->listener.saw("left:B2"));
     ASSERT_TRUE(pumpUntil([&] { return a_->listener.saw("left:B2"); }));
