@@ -13,12 +13,12 @@
 namespace engine {
 class GameObject;
 class AudioSource;
-struct Sprite;
+class Sprite;
 }  // namespace engine
 
-namespace platform {
+namespace brimvale::platform {
 class ChatClient;
-}  // namespace platform
+}  // namespace brimvale::platform
 
 namespace game {
 
@@ -111,7 +111,7 @@ public:
     bool playerDisconnected = false;
     ObjectRef invitationDialog;
     // Owned by the session manager, which outlives every reader of this field.
-    platform::ChatClient* chatClient = nullptr;
+    brimvale::platform::ChatClient* chatClient = nullptr;
     int coinsCount = 0;
     bool roomOwner = false;
     float linesLength = 5.0f;

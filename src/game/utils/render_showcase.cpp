@@ -55,12 +55,30 @@ public:
         for (std::size_t i = 0; i < positions.size(); ++i)
             bodies.push_back(world->addBody(pt::ballDesc(positions[i].x, positions[i].y, i)));
     }
-    void strike(const pt::BreakSetup& b) { world->applyImpulseAtPoint(bodies[0], b.impulse, b.impulsePoint); }
+    void strike(const pt::BreakSetup& b) {
+        world->applyImpulseAtPoint(bodies[0], b.impulse, b.impulsePoint);
+        breakSetup = b;
+        breakShot = true;
+    }
+    pt::BreakSetup breakSetup{};
     void fixedUpdate() override {
         if (world) world->step(scene().engine() ? scene().engine()->time().fixedDeltaTime : 1.0f / 240);
     }
     void lateUpdate() override {
         if (!world) return;
+        if (breakShot) {
+            // Once everything rests, rack again and break again, so the balls keep running.
+            bool resting = true;
+            for (auto h : bodies) resting = resting && world->isSleeping(h);
+            if (resting) {
+                std::array<Vec3, 16> start;
+                for (int i = 0; i < 16; ++i)
+                    start[i] = {static_cast<float>(breakSetup.positions[i].x),
+                                static_cast<float>(breakSetup.positions[i].y), 0};
+                setUp(start);
+                world->applyImpulseAtPoint(bodies[0], breakSetup.impulse, breakSetup.impulsePoint);
+            }
+        }
         for (std::size_t i = 0; i < bodies.size() && i < balls.size(); ++i) {
             GameObject* b = balls[i].get();
             if (!b) continue;

@@ -172,6 +172,19 @@ TEST_F(Window, MouseClickOnAButtonClicksItAtTheRightPlace) {
     pushMouse(SDL_MOUSEBUTTONUP, 50, 50);
     frame();
     EXPECT_EQ(clicks, 1);
+    // A real finger: positions are fractions of the window, from its top-left corner.
+    SDL_Event f{};
+    f.type = SDL_FINGERDOWN;
+    f.tfinger.fingerId = 77;
+    f.tfinger.x = 60.0f / 1280;
+    f.tfinger.y = 1.0f - 40.0f / 720;
+    SDL_PushEvent(&f);
+    frame();
+    EXPECT_TRUE(engine.input().pointerHeld());
+    f.type = SDL_FINGERUP;
+    SDL_PushEvent(&f);
+    frame();
+    EXPECT_EQ(clicks, 2);
 }
 
 TEST_F(Window, TypedTextReachesTheFocusedFieldAndEscapeIsBack) {

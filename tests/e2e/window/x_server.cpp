@@ -37,7 +37,9 @@ bool displayAvailable(std::string& reason) {
         } else {
             // A display number unlikely to be taken by another run on this machine.
             int n = 100 + static_cast<int>(getpid() % 800);
-            std::string name = ":" + std::to_string(n);
+            std::string number = std::to_string(n);
+            std::string name = ":";
+            name += number;
             pid_t pid = fork();
             if (pid == 0) {
                 execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "1280x720x24", "-nolisten", "tcp",
@@ -49,7 +51,9 @@ bool displayAvailable(std::string& reason) {
                 why = "cannot start Xvfb (fork failed)";
             } else {
                 server.pid = pid;
-                auto socket = std::filesystem::path("/tmp/.X11-unix") / ("X" + std::to_string(n));
+                std::string socketName = "X";
+                socketName += number;
+                auto socket = std::filesystem::path("/tmp/.X11-unix") / socketName;
                 for (int i = 0; i < 100 && state == 0; ++i) {
                     int status = 0;
                     if (waitpid(pid, &status, WNOHANG) == pid) {

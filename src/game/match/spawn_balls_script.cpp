@@ -1,0 +1,186 @@
+#include "game/match/spawn_balls_script.h"
+#include "engine/scene_physics/rigidbody.h"
+
+#include <string>
+
+#include "engine/animation/animator.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/render/ball_renderer.h"
+#include "game/core/game_manager.h"
+#include "game/match/game_controller_script.h"
+#include "game/match/match_log.h"
+#include "game/match/rack.h"
+#include "game/table/ball_physics.h"
+#include "game/table/cue_controller.h"
+#include "game/table/lock_z_position.h"
+#include "game/table/spin_controller.h"
+#include "game/table/table_geometry.h"
+
+namespace game {
+
+using engine::Vec3;
+
+void SpawnBallsScript::start() {
+    GameManager& gm = GameManager::Instance();
+    engine::Scene& s = scene();
+    if (auto* o = s.find("ShotPower")) animator = o->getComponent<engine::Animator>();
+    if (auto* o = s.find("cueSpinBallBig")) spinControl = o->getComponent<SpinController>();
+    if (cueBallObject) cueControllerScript = cueBallObject->getComponent<CueController>();
+
+    balls.assign(16, {});
+    renderers.assign(16, {});
+    rigidbodies.assign(16, {});
+    enabledScripts.assign(16, {});
+    if (!cueBallObject || !ballTemplate) return;
+    engine::GameObject& cueBall = *cueBallObject;
+    cueBall.setTag("WhiteBall");
+    balls[0] = &cueBall;
+    renderers[0] = cueBall.getComponent<engine::BallRenderer>();
+    enabledScripts[0] = cueBall.getComponent<LockZPosition>();
+    rigidbodies[0] = cueBall.getComponent<engine::Rigidbody>();
+    gm.whiteBall = &cueBall;
+    BallPhysics::setMaxAngularVelocity(cueBall, TableGeometry::maxAngularVelocity);
+
+    const float R = BallPhysics::colliderRadius(*ballTemplate);
+    const float s0 = ballTemplate->transform().localScale().x;
+    const Vec3 apex = ballTemplate->transform().position();
+    const bool racks = gm.roomOwner || gm.offlineMode;
+    const auto slots = Rack::draw(random);
+    std::vector<Vec3> positions(15);
+    std::string rackLine;
+    for (int n = 1; n <= 15; ++n) {
+        engine::GameObject& copy = s.instantiate(*ballTemplate);
+        copy.setName("Ball" + std::to_string(n));
+        copy.setTag("Ball" + std::to_string(n));
+        copy.setActive(true);
+        auto* r = copy.getComponent<engine::BallRenderer>();
+        if (r && n - 1 < static_cast<int>(texturesArray.size())) r->sprite = texturesArray[n - 1];
+        balls[n] = &copy;
+        renderers[n] = r;
+        enabledScripts[n] = copy.getComponent<LockZPosition>();
+        rigidbodies[n] = copy.getComponent<engine::Rigidbody>();
+        BallPhysics::setMaxAngularVelocity(copy, TableGeometry::maxAngularVelocity);
+        if (racks) {
+            const Vec3 p = Rack::position(apex, R, copy.transform().localScale().x, s0, slots[n - 1]);
+            BallPhysics::setPosition(copy, p);
+            positions[n - 1] = p;
+            rackLine += " " + std::to_string(n) + "=" + std::to_string(slots[n - 1].row) + "," +
+                        std::to_string(slots[n - 1].place);
+        } else {
+            copy.setActive(false);
+        }
+    }
+    gm.balls = balls;
+    if (!racks) {
+        for (std::size_t i = 0; i < gm.initPositions.size() && i + 1 < balls.size(); ++i) {
+            BallPhysics::setPosition(*balls[i + 1], gm.initPositions[i]);
+            balls[i + 1]->setActive(true);
+        }
+    } else {
+        MatchLog::emit("rack", rackLine.substr(1));
+        if (!gm.offlineMode && cueControllerScript) cueControllerScript->raise(198, positions);
+    }
+    ballsInMotion = true;
+}
+
+std::vector<Vec3> SpawnBallsScript::snapshot() const {
+    std::vector<Vec3> out;
+    out.reserve(balls.size() * 3);
+    for (const auto& b : balls) {
+        if (!b) {
+            out.insert(out.end(), 3, Vec3{});
+            continue;
+        }
+        out.push_back(BallPhysics::position(*b));
+        out.push_back(BallPhysics::velocity(*b));
+        out.push_back(BallPhysics::angularVelocity(*b));
+    }
+    return out;
+}
+
+void SpawnBallsScript::sendData() {
+    dd.push_back(snapshot());
+    if (cueControllerScript) cueControllerScript->raise(5, dd.back());
+    dd.clear();
+}
+
+void SpawnBallsScript::fixedUpdate() {
+    CueController* cue = cueControllerScript.get();
+    if (cue == nullptr || !cue->ballsInMovement) return;
+    if (a == 1 && cue->canRun && cue->isServer) sendData();
+    a = a + 1 >= 16 ? 0 : a + 1;
+}
+
+bool SpawnBallsScript::anyBallMoving() const {
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+        if (!balls[i] || !enabledScripts[i] || !enabledScripts[i]->ballActive) continue;
+        if (!engine::approxEqual(BallPhysics::velocity(*balls[i]), Vec3{}) ||
+            !engine::approxEqual(BallPhysics::angularVelocity(*balls[i]), Vec3{}))
+            return true;
+    }
+    return false;
+}
+
+void SpawnBallsScript::update() {
+    CueController* cue = cueControllerScript.get();
+    if (cue == nullptr) return;
+    GameManager& gm = GameManager::Instance();
+
+    if (!cue->isServer && cue->opponentShotStart) {
+        if (!anyBallMoving() && updatesCount > 10) {
+            cue->opponentShotStart = false;
+            cue->raise(10, std::monostate{});
+            updatesCount = 0;
+            cue->isServer = false;
+        }
+        ++updatesCount;
+    }
+
+    updateCount = (updateCount + 1) % 10;
+    if (!gm.offlineMode && !cue->opponentBallsStoped) return;
+    if (updateCount != 0 || !cue->dataSent) return;
+    if (anyBallMoving()) return;
+
+    cue->ballsInMovement = false;
+    cue->canRun = false;
+    a = 2;
+    cue->dataSent = false;
+    if (cue->cue) {
+        const Vec3 p = cueBallObject ? cueBallObject->transform().position() : Vec3{};
+        // At the ball's own depth, so that the aim stays in the table plane.
+        cue->cue->transform().setPosition(p);
+    }
+    invoke("showLines", 0.1f, [this] { showLines(); });
+    cue->shotMyTurnDone = false;
+    std::string where;
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+        if (!balls[i] || !enabledScripts[i] || !enabledScripts[i]->ballActive) continue;
+        where += " " + (i == 0 ? std::string("cue") : std::to_string(i)) + "=" +
+                 MatchLog::vec2(balls[i]->transform().position());
+    }
+    MatchLog::emit("rest", where.empty() ? where : where.substr(1));
+    const std::vector<Vec3> last = snapshot();
+    if (!gm.offlineMode)
+        cue->raise(6, last);
+    else
+        cue->setTurnOffline(true);
+}
+
+void SpawnBallsScript::showLines() {
+    GameManager& gm = GameManager::Instance();
+    CueController* cue = cueControllerScript.get();
+    if (cue == nullptr) return;
+    if (!gm.wasFault) {
+        if (!gm.offlineMode) cue->raise(12, cue->cuePosition());
+        return;
+    }
+    if (!gm.faultMessage.empty()) {
+        if (cue->gameControllerScript) cue->gameControllerScript->showMessage(gm.faultMessage);
+        if (!gm.offlineMode) cue->raise(13, gm.faultMessage);
+    }
+    if (!gm.offlineMode) cue->raise(9, cue->cuePosition());
+    gm.faultMessage.clear();
+}
+
+}  // namespace game

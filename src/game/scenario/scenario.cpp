@@ -1,0 +1,259 @@
+#include "game/scenario/scenario.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#define TOML_EXCEPTIONS 1
+#include <toml++/toml.h>
+
+namespace game {
+
+namespace {
+
+using Kind = ScenarioAction::Kind;
+
+struct KindName {
+    Kind kind;
+    const char* name;
+};
+constexpr KindName kKinds[] = {
+    {Kind::PlaceCueBall, "place_cue_ball"},
+    {Kind::CallPocket, "call_pocket"},
+    {Kind::Aim, "aim"},
+    {Kind::Spin, "spin"},
+    {Kind::Shoot, "shoot"},
+    {Kind::WaitRest, "wait_rest"},
+    {Kind::Wait, "wait"},
+    {Kind::Pause, "pause"},
+    {Kind::Resume, "resume"},
+    {Kind::ClockOut, "clock_out"},
+};
+
+// Reads the keys of one action; the first problem wins.
+class Reader {
+public:
+    Reader(const toml::table& t, std::string where) : t_(t), where_(std::move(where)) {}
+    const std::string& error() const { return error_; }
+    bool ok() const { return error_.empty(); }
+    void fail(const std::string& what) {
+        if (error_.empty()) error_ = where_ + ": " + what;
+    }
+
+    std::optional<double> number(const char* key, bool required) {
+        const toml::node* n = t_.get(key);
+        if (n == nullptr) {
+            if (required) fail(std::string("needs '") + key + "'");
+            return std::nullopt;
+        }
+        if (auto v = n->value<double>();
+            v && (n->is_floating_point() || n->is_integer()) && std::isfinite(*v))
+            return *v;
+        fail(std::string("'") + key + "' must be a number");
+        return std::nullopt;
+    }
+    std::optional<int> integer(const char* key, bool required, int lo, int hi) {
+        const toml::node* n = t_.get(key);
+        if (n == nullptr) {
+            if (required) fail(std::string("needs '") + key + "'");
+            return std::nullopt;
+        }
+        auto v = n->value<std::int64_t>();
+        if (!n->is_integer() || !v || *v < lo || *v > hi) {
+            fail(std::string("'") + key + "' must be a whole number from " + std::to_string(lo) + " to " +
+                 std::to_string(hi));
+            return std::nullopt;
+        }
+        return static_cast<int>(*v);
+    }
+    bool pair(const char* key, float& x, float& y) {
+        const toml::node* n = t_.get(key);
+        const toml::array* a = n ? n->as_array() : nullptr;
+        if (a == nullptr || a->size() != 2) {
+            fail(std::string("needs '") + key + "' as two numbers [x, y]");
+            return false;
+        }
+        for (std::size_t i = 0; i < 2; ++i) {
+            auto v = a->get(i)->value<double>();
+            if (!v || !(a->get(i)->is_integer() || a->get(i)->is_floating_point()) || !std::isfinite(*v)) {
+                fail(std::string("'") + key + "' must be two numbers [x, y]");
+                return false;
+            }
+            (i == 0 ? x : y) = static_cast<float>(*v);
+        }
+        return true;
+    }
+    void onlyKeys(std::initializer_list<const char*> allowed) {
+        for (const auto& [k, v] : t_) {
+            bool known = k.str() == "do";
+            for (const char* a : allowed) known = known || k.str() == a;
+            if (!known) fail("unknown key '" + std::string(k.str()) + "'");
+        }
+    }
+
+private:
+    const toml::table& t_;
+    std::string where_;
+    std::string error_;
+};
+
+Scenario::Result fail(std::string message) {
+    return {std::nullopt, std::move(message)};
+}
+
+}  // namespace
+
+const char* Scenario::kindName(Kind kind) {
+    for (const auto& k : kKinds)
+        if (k.kind == kind) return k.name;
+    return "?";
+}
+
+Scenario::Result Scenario::parse(std::string_view text, const std::string& source) {
+    toml::table root;
+    try {
+        root = toml::parse(text, source);
+    } catch (const toml::parse_error& e) {
+        std::ostringstream msg;
+        msg << source << ":" << e.source().begin.line << ":" << e.source().begin.column
+            << ": not a valid TOML file: " << e.description();
+        return fail(msg.str());
+    }
+    Scenario s;
+    for (const auto& [k, v] : root) {
+        std::string key(k.str());
+        if (key != "name" && key != "table" && key != "offline" && key != "seed" && key != "action" &&
+            key != "expect")
+            return fail(source + ": unknown key '" + key + "'");
+    }
+    if (const toml::node* n = root.get("name")) {
+        if (!n->is_string()) return fail(source + ": 'name' must be a string");
+        s.name = *n->value<std::string>();
+    } else {
+        s.name = std::filesystem::path(source).stem().string();
+    }
+    if (const toml::node* n = root.get("table")) {
+        auto v = n->value<std::int64_t>();
+        if (!n->is_integer() || !v || *v < 0 || *v > 99)
+            return fail(source + ": 'table' must be a whole number from 0 to 99");
+        s.table = static_cast<int>(*v);
+    }
+    if (const toml::node* n = root.get("offline")) {
+        if (!n->is_boolean()) return fail(source + ": 'offline' must be true or false");
+        s.offline = *n->value<bool>();
+    }
+    if (const toml::node* n = root.get("seed")) {
+        auto v = n->value<std::int64_t>();
+        if (!n->is_integer() || !v || *v < 0 || *v > 0xFFFFFFFFLL)
+            return fail(source + ": 'seed' must be a whole number from 0 to 4294967295");
+        s.seed = static_cast<std::uint32_t>(*v);
+    }
+    if (const toml::node* n = root.get("expect")) {
+        const toml::array* a = n->as_array();
+        if (a == nullptr) return fail(source + ": 'expect' must be a list of strings");
+        for (const toml::node& e : *a) {
+            if (!e.is_string()) return fail(source + ": 'expect' must be a list of strings");
+            s.expect.push_back(*e.value<std::string>());
+        }
+    }
+    const toml::node* actions = root.get("action");
+    if (actions == nullptr) return fail(source + ": no [[action]] entries");
+    const toml::array* list = actions->as_array();
+    if (list == nullptr || !list->is_array_of_tables())
+        return fail(source + ": 'action' must be a list of [[action]] tables");
+    int index = 0;
+    for (const toml::node& node : *list) {
+        ++index;
+        const toml::table& t = *node.as_table();
+        ScenarioAction a;
+        a.line = static_cast<int>(t.source().begin.line);
+        std::string where = source + ":" + std::to_string(a.line) + ": action " + std::to_string(index);
+        const toml::node* what = t.get("do");
+        if (what == nullptr || !what->is_string()) return fail(where + ": needs 'do' naming the action");
+        std::string name = *what->value<std::string>();
+        bool found = false;
+        for (const auto& k : kKinds)
+            if (name == k.name) {
+                a.kind = k.kind;
+                found = true;
+            }
+        if (!found) return fail(where + ": unknown action '" + name + "'");
+        Reader r(t, where + " (" + name + ")");
+        switch (a.kind) {
+            case Kind::PlaceCueBall:
+                r.onlyKeys({"at", "behind", "pocket", "gap"});
+                if (t.get("behind") != nullptr) {
+                    if (t.get("at") != nullptr)
+                        r.fail("needs either 'at' or 'behind' with 'pocket', not both");
+                    a.behindBall = r.integer("behind", true, 1, 15).value_or(0);
+                    a.pocket = r.integer("pocket", true, 1, 6).value_or(0);
+                    if (auto g = r.number("gap", false)) {
+                        if (*g < 0.35 || *g > 5) r.fail("'gap' must be from 0.35 to 5");
+                        a.gap = static_cast<float>(*g);
+                    }
+                } else {
+                    r.pair("at", a.x, a.y);
+                }
+                break;
+            case Kind::CallPocket:
+                r.onlyKeys({"pocket"});
+                a.pocket = r.integer("pocket", true, 1, 6).value_or(0);
+                break;
+            case Kind::Aim: {
+                r.onlyKeys({"angle", "ball"});
+                bool hasAngle = t.get("angle") != nullptr;
+                bool hasBall = t.get("ball") != nullptr;
+                if (hasAngle == hasBall) {
+                    r.fail("needs exactly one of 'angle' (degrees) or 'ball' (1-15)");
+                } else if (hasAngle) {
+                    if (auto v = r.number("angle", true)) a.angle = static_cast<float>(*v);
+                } else {
+                    a.ball = r.integer("ball", true, 1, 15).value_or(0);
+                }
+                break;
+            }
+            case Kind::Spin:
+                r.onlyKeys({"offset"});
+                if (r.pair("offset", a.x, a.y) && std::hypot(a.x, a.y) > 1.65f + 1e-6f)
+                    r.fail("'offset' must lie within 1.65 of the centre");
+                break;
+            case Kind::Shoot:
+                r.onlyKeys({"strength"});
+                a.strength = r.integer("strength", true, 1, 50).value_or(0);
+                break;
+            case Kind::Wait:
+                r.onlyKeys({"seconds"});
+                if (auto v = r.number("seconds", true)) {
+                    if (*v < 0 || *v > 600) r.fail("'seconds' must be from 0 to 600");
+                    a.seconds = static_cast<float>(*v);
+                }
+                break;
+            case Kind::WaitRest:
+            case Kind::ClockOut:
+                r.onlyKeys({"timeout"});
+                a.seconds = a.kind == Kind::WaitRest ? 60.0f : 200.0f;
+                if (auto v = r.number("timeout", false)) {
+                    if (*v <= 0 || *v > 600) r.fail("'timeout' must be above 0 and at most 600");
+                    a.seconds = static_cast<float>(*v);
+                }
+                break;
+            case Kind::Pause:
+            case Kind::Resume:
+                r.onlyKeys({});
+                break;
+        }
+        if (!r.ok()) return fail(r.error());
+        s.actions.push_back(a);
+    }
+    return {std::move(s), {}};
+}
+
+Scenario::Result Scenario::load(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail(path.string() + ": cannot open the scenario file");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), path.string());
+}
+
+}  // namespace game

@@ -1,0 +1,74 @@
+// ScenarioRunner: plays a Scenario through the real table headless — the engine, the physics, the
+// "GameScene" built in code — turning each action into touches and drags at screen points, and
+// printing one line per game event (MatchLog's lines, format in docs/scenarios.md). Main thread only.
+// runScenario is the entry the program's --headless --scenario FILE calls.
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/math/vector.h"
+#include "game/scenario/scenario.h"
+
+namespace engine {
+class Engine;
+class PhysicsRunner;
+class GameObject;
+class UiPointerRouter;
+}  // namespace engine
+
+namespace game {
+
+class ScenarioRunner {
+public:
+    explicit ScenarioRunner(Scenario scenario);
+    ~ScenarioRunner();
+
+    // Plays every action; the lines also go to `out` as they happen (nullptr: kept only).
+    // Returns true when the scenario ran to its end, false with error() when an action could not be done.
+    bool run(std::ostream* out);
+    const std::vector<std::string>& lines() const { return lines_; }
+    const std::string& error() const { return error_; }
+
+private:
+    void frame();
+    void frames(int n);
+    bool framesUntil(const std::function<bool()>& done, float seconds);
+    engine::Vec2 screenOf(engine::Vec3 world) const;
+    void down(engine::Vec2 p);
+    void move(engine::Vec2 p);
+    void up(engine::Vec2 p);
+    void tap(engine::Vec2 p);
+    void drag(engine::Vec2 from, engine::Vec2 to, int steps);
+    bool sawSince(std::size_t from, const std::string& kind) const;
+
+    bool act(const ScenarioAction& a);
+    bool placeCueBall(const ScenarioAction& a);
+    bool callPocket(const ScenarioAction& a);
+    bool aim(const ScenarioAction& a);
+    bool spin(const ScenarioAction& a);
+    bool shoot(const ScenarioAction& a);
+    bool waitRest(const ScenarioAction& a);
+    bool clockOut(const ScenarioAction& a);
+    bool fail(const ScenarioAction& a, const std::string& why);
+    engine::GameObject* find(const std::string& name) const;
+
+    Scenario scenario_;
+    std::unique_ptr<engine::Engine> engine_;
+    std::unique_ptr<engine::PhysicsRunner> physics_;
+    std::unique_ptr<engine::UiPointerRouter> ui_;
+    std::vector<std::string> lines_;
+    std::ostream* out_ = nullptr;
+    std::string error_;
+    int listener_ = 0;
+};
+
+// Loads and plays `file`, printing the lines to standard output. Exit status: 0 when it ran to its
+// end, 1 when an action could not be done, 2 (with the reason on standard error) for a malformed file.
+int runScenario(const std::filesystem::path& file);
+
+}  // namespace game

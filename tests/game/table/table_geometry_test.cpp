@@ -1,0 +1,84 @@
+#include "game/table/table_geometry.h"
+
+#include <gtest/gtest.h>
+
+namespace game {
+namespace {
+
+using engine::Vec3;
+
+TEST(TableGeometryTest, RespotMovesAlongMinusXUntilClear) {
+    EXPECT_FLOAT_EQ(TableGeometry::respotPosition(true, {}).x, 0.0f);
+    EXPECT_FLOAT_EQ(TableGeometry::respotPosition(false, {}).x, -2.9f);
+    // A ball on the centre spot pushes the cue ball four steps out (0.38 clear); a second one further
+    // along, found only after the first forced a move, pushes it again.
+    std::vector<Vec3> others = {{-0.75f, -0.69f, -0.24f}, {0.0f, -0.69f, -0.24f}};
+    Vec3 p = TableGeometry::respotPosition(true, others);
+    EXPECT_NEAR(p.x, -1.2f, 1e-4f);
+    EXPECT_FLOAT_EQ(p.y, -0.69f);
+    EXPECT_FLOAT_EQ(p.z, -0.24f);
+    EXPECT_FALSE(TableGeometry::touchesBall(p, others));
+}
+
+TEST(TableGeometryTest, PlacementAreaDependsOnTheBreak) {
+    Vec3 cur{-4, 0, -0.24f};
+    EXPECT_FLOAT_EQ(TableGeometry::clampPlacement({3, 0, 9}, cur, false).x, -2.735605f);
+    EXPECT_FLOAT_EQ(TableGeometry::clampPlacement({3, 0, 9}, cur, true).x, 3.0f);
+    EXPECT_FLOAT_EQ(TableGeometry::clampPlacement({9, 0, 9}, cur, true).x, 5.202874f);
+    Vec3 low = TableGeometry::clampPlacement({-9, -9, 9}, cur, true);
+    EXPECT_FLOAT_EQ(low.x, -5.165136f);
+    EXPECT_FLOAT_EQ(low.y, -3.097622f);
+    EXPECT_FLOAT_EQ(low.z, -0.24f);
+}
+
+TEST(TableGeometryTest, SecondaryLinesAreThreeContactDistancesPlusAQuarterPerAimPoint) {
+    Vec3 cue{-4, 0, -3}, ghost{0, 0, -3}, struck{0.4f, 0, -3};
+    auto l0 = TableGeometry::guideLines(cue, ghost, struck, 0);
+    EXPECT_NEAR(l0.pathEnd.x, 0.4f + 1.2f, 1e-5f);
+    auto l4 = TableGeometry::guideLines(cue, ghost, struck, 4);
+    EXPECT_NEAR(l4.pathEnd.x, 0.4f + 1.6f, 1e-5f);
+    // A cut to the left: the deflection goes forward and to the side, never back at the shooter.
+    Vec3 cut{0.3f, 0.26f, -3};
+    auto l = TableGeometry::guideLines(cue, ghost, cut, 0);
+    EXPECT_NEAR(std::hypot(l.deflectionEnd.x, l.deflectionEnd.y), 3 * std::hypot(0.3f, 0.26f), 1e-4f);
+    EXPECT_GT(l.deflectionEnd.x, 0.0f);
+    EXPECT_LT(l.deflectionEnd.y, 0.0f);
+}
+
+TEST(TableGeometryTest, AngleBetweenThreePointsUsesXFirstAtan2) {
+    EXPECT_NEAR(TableGeometry::angleBetweenThreePoints({0, -1, 0}, {0, 0, 0}, {1, 0, 0}), 90.0f, 1e-4f);
+    EXPECT_NEAR(TableGeometry::angleBetweenThreePoints({0, -1, 0}, {0, 0, 0}, {0, 1, 0}), 180.0f, 1e-4f);
+}
+
+TEST(TableGeometryTest, RotationFactorStaysBetweenItsBounds) {
+    EXPECT_FLOAT_EQ(TableGeometry::rotationFactor(0.0f), 0.075f);
+    EXPECT_FLOAT_EQ(TableGeometry::rotationFactor(0.2f), 3.0f);
+    EXPECT_FLOAT_EQ(TableGeometry::rotationFactor(100.0f), 6.0f);
+}
+
+TEST(TableGeometryTest, StrengthAndImpulse) {
+    EXPECT_EQ(TableGeometry::strength(2.0f, 2.0f, -1.0f), 0);
+    EXPECT_EQ(TableGeometry::strength(-1.0f, 2.0f, -1.0f), 50);
+    EXPECT_EQ(TableGeometry::strength(0.5f, 2.0f, -1.0f), 25);
+    Vec3 full = TableGeometry::shotImpulse({3, 0, 0}, 50, 0);
+    EXPECT_NEAR(full.x, 1.55f, 1e-5f);
+    EXPECT_NEAR(TableGeometry::shotImpulse({1, 0, 0}, 50, 1).x, 1.60f, 1e-5f);
+    // The depth part is dropped after normalising, not before.
+    Vec3 tilted = TableGeometry::shotImpulse({1, 0, 1}, 10, 0);
+    EXPECT_NEAR(tilted.x, 0.7071068f * 0.31f, 1e-5f);
+    EXPECT_FLOAT_EQ(tilted.z, 0.0f);
+}
+
+TEST(TableGeometryTest, SpinMarkerStaysOnTheRimAndMapsToTheImpulsePoint) {
+    Vec3 c{10, 5, -1};
+    Vec3 p = TableGeometry::clampToSpinCircle({13, 9, -1}, c);
+    EXPECT_NEAR(std::hypot(p.x - 10, p.y - 5), 1.65f, 1e-5f);
+    EXPECT_FLOAT_EQ(TableGeometry::clampToSpinCircle({11, 5, -1}, c).x, 11.0f);
+    Vec3 t = TableGeometry::trickShotAdd({0.4f, -0.8f, 0});
+    EXPECT_FLOAT_EQ(t.x, 0.0f);
+    EXPECT_FLOAT_EQ(t.y, -0.02f);
+    EXPECT_FLOAT_EQ(t.z, 0.04f);
+}
+
+}  // namespace
+}  // namespace game
