@@ -91,6 +91,14 @@ private:
         if (beast::websocket::is_upgrade(request)) {
             std::string path(request.target().substr(0, request.target().find('?')));
             if (const UpgradeHandler* upgrade = server_.upgradeHandlerFor(path)) {
+                // A client may not send frames before the 101 answer; bytes read past the request would be
+                // lost in the hand-over, so such a connection is refused rather than silently cut short.
+                if (buffer_.size() != 0) {
+                    busy_ = true;
+                    ++server_.inFlight_;
+                    return write(errorResponse(400, "MalformedRequest", "Data followed the upgrade request"),
+                                 false);
+                }
                 stream_.expires_never();
                 (*upgrade)(stream_.release_socket(), std::move(request));
                 return;

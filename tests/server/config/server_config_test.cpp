@@ -68,3 +68,20 @@ TEST_F(ServerConfigTest, PasswordCostNeverGoesBelowTheMinimum) {
 
 }  // namespace
 }  // namespace brimvale::server
+
+#include <toml++/toml.h>
+
+namespace brimvale::server {
+namespace {
+
+// brimvale-server with no settings must serve the game with its shipped settings.
+TEST(ServerConfigDefaults, RealtimeAndChatAppIdsMatchTheGamesOwnConfig) {
+    auto game = toml::parse_file(std::string(BRIMVALE_SOURCE_DIR) + "/config/brimvale.toml");
+    ServerConfig defaults;
+    EXPECT_EQ(game["services"]["photon_app_id"].value<std::string>(), defaults.realtimeAppId);
+    EXPECT_EQ(game["services"]["photon_chat_id"].value<std::string>(), defaults.chatAppId);
+    EXPECT_EQ(defaults.gameVersion, "1.0");
+}
+
+}  // namespace
+}  // namespace brimvale::server
