@@ -1,4 +1,4 @@
-// brimvale-server: the backend, house ads (and, wired here too, the realtime services) on one port.
+// brimvale-server: the backend, house ads, and the realtime room and chat services, on one port.
 // Reads its settings (--config FILE, BRIMVALE_* variables), opens the store, serves until SIGTERM or SIGINT,
 // then stops gracefully: requests in progress are answered and the database is closed cleanly.
 #include <spdlog/sinks/stdout_color_sinks.h>
@@ -18,8 +18,11 @@
 #include "server/backend/mailer.h"
 #include "server/backend/password_hasher.h"
 #include "server/backend/social_verifier.h"
+#include "server/chat/chat_service.h"
 #include "server/config/server_config.h"
 #include "server/http/http_server.h"
+#include "server/realtime/room_service.h"
+#include "server/realtime/token_verifier.h"
 #include "server/storage/store_factory.h"
 #include "server/tokens/realtime_token.h"
 #include "server/tokens/token_secret.h"
@@ -126,6 +129,35 @@ int main(int argc, char** argv) {
     options.threads = config.threads;
     options.maxBodyBytes = static_cast<std::uint64_t>(config.maxBodyBytes);
     http::HttpServer server(options, router, metrics);
+
+    // The realtime room and chat services share the port: WebSocket upgrades on /realtime and /chat.
+    WsLimits wsLimits;
+    wsLimits.maxMessageBytes = static_cast<std::size_t>(config.wsMaxMessageBytes);
+    wsLimits.ratePerSecond = config.wsRatePerSecond;
+    wsLimits.rateBurst = config.wsRateBurst;
+    wsLimits.maxQueuedFrames = static_cast<std::size_t>(config.wsMaxQueuedFrames);
+    wsLimits.heartbeatTimeout = std::chrono::milliseconds(config.heartbeatTimeoutMs);
+    RoomServiceConfig roomConfig;
+    roomConfig.appId = config.realtimeAppId;
+    roomConfig.gameVersion = config.gameVersion;
+    roomConfig.limits = wsLimits;
+    roomConfig.verifyToken = verifierFor(realtimeTokens);
+    RoomService rooms(server.ioContext(), roomConfig);
+    ChatServiceConfig chatConfig;
+    chatConfig.appId = config.chatAppId;
+    chatConfig.appVersion = config.gameVersion;
+    chatConfig.tokenAppId = config.realtimeAppId;
+    chatConfig.limits = wsLimits;
+    chatConfig.verifyToken = verifierFor(realtimeTokens);
+    ChatService chat(server.ioContext(), chatConfig);
+    server.addUpgradeHandler("/realtime",
+                             [&rooms](boost::asio::ip::tcp::socket socket, http::Request request) {
+                                 rooms.accept(std::move(socket), std::move(request));
+                             });
+    server.addUpgradeHandler("/chat", [&chat](boost::asio::ip::tcp::socket socket, http::Request request) {
+        chat.accept(std::move(socket), std::move(request));
+    });
+
     std::string error;
     if (!server.start(error)) {
         spdlog::critical("{}", error);
@@ -149,6 +181,8 @@ int main(int argc, char** argv) {
     sigwait(&signals, &received);
     spdlog::info("signal={} stopping", received);
     boost::asio::post(server.ioContext(), [&purgeTimer] { purgeTimer.cancel(); });
+    rooms.stop();
+    chat.stop();
     server.stop();
     workers.join();
     store.reset();

@@ -16,7 +16,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 
 #include "e2e/backend/server_process.h"
 #include "server/storage/pg_test_database.h"
@@ -40,6 +42,7 @@ struct Settings {
 
 struct PhaseResult {
     double perSecond = 0;
+    double perCpuSecond = 0;  // requests per second of server CPU time: what one whole core would do
     double p50Ms = 0;
     double p99Ms = 0;
     std::uint64_t requests = 0;
@@ -99,7 +102,24 @@ private:
     std::uint64_t count_ = 0;
 };
 
-PhaseResult runPhase(std::uint16_t port, const Settings& s, const MakeRequest& make) {
+// User plus system CPU seconds the process `pid` has used so far.
+double cpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto close = text.rfind(')');
+    if (close == std::string::npos) return 0;
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) stime = std::stoull(field);
+    }
+    return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
+
+PhaseResult runPhase(std::uint16_t port, pid_t server, const Settings& s, const MakeRequest& make) {
+    double cpuBefore = cpuSeconds(server);
     asio::io_context io;
     std::atomic<bool> stop{false};
     std::atomic<std::uint64_t> budget{s.maxRequests};
@@ -117,6 +137,7 @@ PhaseResult runPhase(std::uint16_t port, const Settings& s, const MakeRequest& m
     for (int t = 0; t < 4; ++t) threads.emplace_back([&] { io.run(); });
     for (auto& t : threads) t.join();
     double elapsed = std::chrono::duration<double>(Clock::now() - begin).count();
+    double cpu = cpuSeconds(server) - cpuBefore;
 
     std::vector<double> all;
     PhaseResult r;
@@ -127,6 +148,7 @@ PhaseResult runPhase(std::uint16_t port, const Settings& s, const MakeRequest& m
     std::sort(all.begin(), all.end());
     r.requests = all.size();
     r.perSecond = all.size() / elapsed;
+    r.perCpuSecond = cpu > 0 ? all.size() / cpu : 0;
     if (!all.empty()) {
         r.p50Ms = all[all.size() / 2];
         r.p99Ms = all[std::min(all.size() - 1, all.size() * 99 / 100)];
@@ -196,16 +218,16 @@ StoreRun runStore(const std::string& name, const std::string& databaseUrl, const
         }
     }
 
-    run.logins = runPhase(server.port(), s, [&](int c, std::uint64_t n) {
+    run.logins = runPhase(server.port(), server.pid(), s, [&](int c, std::uint64_t n) {
         return post(
             "LoginWithCustomID",
             {{"customId", customIds[(c + n * s.connections) % customIds.size()]}, {"createAccount", true}},
             "");
     });
-    run.reads = runPhase(server.port(), s, [&](int c, std::uint64_t) {
+    run.reads = runPhase(server.port(), server.pid(), s, [&](int c, std::uint64_t) {
         return post("GetUserData", nlohmann::json::object(), tickets[c]);
     });
-    run.writes = runPhase(server.port(), s, [&](int c, std::uint64_t n) {
+    run.writes = runPhase(server.port(), server.pid(), s, [&](int c, std::uint64_t n) {
         return post("UpdateUserData", {{"data", {{"Coins", std::to_string(n)}}}, {"permission", "Public"}},
                     tickets[c]);
     });
@@ -217,9 +239,9 @@ StoreRun runStore(const std::string& name, const std::string& databaseUrl, const
 
 void printRow(const char* what, const StoreRun& a, const PhaseResult& ra, const StoreRun& b,
               const PhaseResult& rb) {
-    std::printf("%-22s %12.0f %8.2f %8.2f", what, ra.perSecond, ra.p50Ms, ra.p99Ms);
+    std::printf("%-18s %9.0f %8.0f %7.2f %7.2f", what, ra.perSecond, ra.perCpuSecond, ra.p50Ms, ra.p99Ms);
     if (b.ran) {
-        std::printf(" | %12.0f %8.2f %8.2f | %6.2fx", rb.perSecond, rb.p50Ms, rb.p99Ms,
+        std::printf(" | %9.0f %8.0f %7.2f %7.2f | %6.2fx", rb.perSecond, rb.perCpuSecond, rb.p50Ms, rb.p99Ms,
                     ra.perSecond > 0 ? rb.perSecond / ra.perSecond : 0.0);
     }
     std::printf("   (failures %llu/%llu)\n", static_cast<unsigned long long>(ra.failures + rb.failures),
@@ -267,13 +289,17 @@ int main(int argc, char** argv) {
         std::printf("sqlite run failed: %s\n", sqlite.why.c_str());
         return 1;
     }
-    std::printf("\n%-22s %12s %8s %8s", "", "sqlite /s", "p50 ms", "p99 ms");
-    if (pg.ran) std::printf(" | %12s %8s %8s | %7s", "postgres /s", "p50 ms", "p99 ms", "pg/sqlite");
+    std::printf("\n%-18s %9s %8s %7s %7s", "sqlite", "req/s", "req/cpu-s", "p50 ms", "p99 ms");
+    if (pg.ran)
+        std::printf(" | %9s %8s %7s %7s | %7s", "postgres", "req/cpu-s", "p50 ms", "p99 ms", "pg/sqlite");
     std::printf("\n");
     printRow("guest logins", sqlite, sqlite.logins, pg, pg.logins);
     printRow("user-data reads", sqlite, sqlite.reads, pg, pg.reads);
     printRow("user-data writes", sqlite, sqlite.writes, pg, pg.writes);
     if (!pg.ran) std::printf("postgresql not measured: %s\n", pg.why.c_str());
+    std::printf(
+        "\nreq/cpu-s: answers per second of the server's own CPU time (listener, workers and store\n"
+        "together), i.e. the rate one free core would give; req/s depends on what else runs there.\n");
     std::printf("\ntargets on sqlite: logins >= 5000/s %s, reads >= 20000/s at p99 < 20 ms %s\n",
                 sqlite.logins.perSecond >= 5000 ? "met" : "NOT met",
                 sqlite.reads.perSecond >= 20000 && sqlite.reads.p99Ms < 20 ? "met" : "NOT met");

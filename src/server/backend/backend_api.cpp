@@ -97,7 +97,7 @@ const char* statusText(unsigned status) {
 http::Response errorAnswer(const ApiError& e) {
     json body = {
         {"code", e.status}, {"status", statusText(e.status)}, {"error", e.code}, {"errorMessage", e.message}};
-    auto res = http::makeResponse(e.status, body.dump());
+    auto res = http::makeResponse(e.status, body.dump(-1, ' ', false, json::error_handler_t::replace));
     if (e.retryAfterSeconds > 0) res.set(bhttp::field::retry_after, std::to_string(e.retryAfterSeconds));
     return res;
 }
@@ -198,6 +198,7 @@ BackendApi::BackendApi(const ServerConfig& config, Store& store, const RealtimeT
         {"RemoveFriend", {&BackendApi::removeFriend, true, true}},
         {"GetRealtimeToken", {&BackendApi::getRealtimeToken, true, false}},
     };
+    readsInline_ = store_.kind() == "sqlite";
     dummyHash_ = hasher_.hash(crypto::toHex(crypto::randomBytes(16)));
 }
 
@@ -256,10 +257,14 @@ void BackendApi::handle(http::Request request, const std::string& clientAddress,
     if (it->second.needsSession) {
         auto header = request[bhttp::field::authorization];
         std::string_view auth(header.data(), header.size());
-        if (auth.rfind("Bearer ", 0) == 0) ticket = std::string(auth.substr(7));
+        // The scheme name is case-insensitive (RFC 7235).
+        if (auth.size() > 7 && lower(std::string(auth.substr(0, 7))) == "bearer ")
+            ticket = std::string(auth.substr(7));
     }
     const OperationSpec& spec = it->second;
-    if (spec.blocking) {
+    // SQLite reads take microseconds and run here; a PostgreSQL read waits on the network, so every call
+    // goes to the workers, which also lets the connection pool serve several at once.
+    if (spec.blocking || !readsInline_) {
         boost::asio::post(workers_, [this, &spec, call = std::move(call), ticket,
                                      respond = std::move(respond), formAnswer]() mutable {
             execute(spec, std::move(call), ticket, std::move(respond), formAnswer);
@@ -287,6 +292,8 @@ void BackendApi::execute(const OperationSpec& spec, Call call, const std::string
     if (outcome.error && outcome.error->status >= 500) {
         spdlog::warn("backend error code={} status={}", outcome.error->code, outcome.error->status);
     }
+    spdlog::debug("request player={} status={} error={}", call.playerId.empty() ? "-" : call.playerId,
+                  outcome.error ? outcome.error->status : 200u, outcome.error ? outcome.error->code : "-");
     if (formAnswer) {
         bool ok = !outcome.error;
         return respond(http::makeResponse(

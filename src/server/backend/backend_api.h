@@ -87,7 +87,8 @@ private:
     const SocialVerifier& social_;
     boost::asio::thread_pool& workers_;
     std::map<std::string, OperationSpec, std::less<>> operations_;
-    std::string dummyHash_;  // verified against for unknown e-mails, so both cases take the same time
+    std::string dummyHash_;
+    bool readsInline_ = true;  // verified against for unknown e-mails, so both cases take the same time
 
     // Sessions seen recently, by ticket hash. Sessions are never revoked before their expiry, so a cached
     // entry can only be too pessimistic about the expiry (another node may have extended it): an entry

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <cstdlib>
 #include <functional>
 #include <thread>
 
@@ -55,6 +56,23 @@ Setting stringSetting(std::string section, std::string key, std::string ServerCo
             },
             [field](ServerConfig& c, const std::string& t) {
                 c.*field = t;
+                return true;
+            }};
+}
+
+Setting doubleSetting(std::string section, std::string key, double ServerConfig::*field) {
+    return {section, key,
+            [field](ServerConfig& c, const toml::node& n) {
+                auto v = n.value<double>();
+                if (!v) return false;
+                c.*field = *v;
+                return true;
+            },
+            [field](ServerConfig& c, const std::string& t) {
+                char* end = nullptr;
+                double v = std::strtod(t.c_str(), &end);
+                if (t.empty() || end != t.c_str() + t.size()) return false;
+                c.*field = v;
                 return true;
             }};
 }
@@ -124,6 +142,14 @@ std::vector<Setting> allSettings() {
     s.push_back(stringSetting("mail", "from", &ServerConfig::mailFrom));
     s.push_back(stringSetting("mail", "reset_url_base", &ServerConfig::resetUrlBase));
     s.push_back(intSetting("mail", "reset_ttl_seconds", &ServerConfig::resetTtlSeconds));
+    s.push_back(stringSetting("realtime", "app_id", &ServerConfig::realtimeAppId));
+    s.push_back(stringSetting("realtime", "chat_app_id", &ServerConfig::chatAppId));
+    s.push_back(stringSetting("realtime", "game_version", &ServerConfig::gameVersion));
+    s.push_back(intSetting("realtime", "heartbeat_timeout_ms", &ServerConfig::heartbeatTimeoutMs));
+    s.push_back(intSetting("realtime", "max_message_bytes", &ServerConfig::wsMaxMessageBytes));
+    s.push_back(doubleSetting("realtime", "rate_per_second", &ServerConfig::wsRatePerSecond));
+    s.push_back(doubleSetting("realtime", "rate_burst", &ServerConfig::wsRateBurst));
+    s.push_back(intSetting("realtime", "max_queued_frames", &ServerConfig::wsMaxQueuedFrames));
     s.push_back(stringSetting("ads", "store_id", &ServerConfig::adsStoreId));
     s.push_back(pathSetting("ads", "picture_dir", &ServerConfig::adsPictureDir));
     s.push_back({"ads", "showings",
@@ -232,6 +258,12 @@ ConfigResult loadServerConfig(const std::filesystem::path& path, bool mustExist,
         return result;
     }
     if (config.maxBodyBytes < 1024) config.maxBodyBytes = 1024;
+    if (config.realtimeAppId.empty() || config.chatAppId.empty() || config.heartbeatTimeoutMs <= 0 ||
+        config.wsMaxMessageBytes <= 0 || config.wsRatePerSecond <= 0 || config.wsRateBurst <= 0 ||
+        config.wsMaxQueuedFrames <= 0) {
+        result.error = "[realtime] settings must be non-empty and positive";
+        return result;
+    }
     // Never below the minimum Argon2id cost, whatever the file says.
     config.argonMemoryKiB = std::max<std::int64_t>(config.argonMemoryKiB, 19 * 1024);
     config.argonIterations = std::max(config.argonIterations, 2);

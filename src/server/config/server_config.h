@@ -58,6 +58,17 @@ struct ServerConfig {
     std::string resetUrlBase;  // empty: http://<host>:<bound port>/v1/ResetPassword
     std::int64_t resetTtlSeconds = 3600;
 
+    // [realtime] Room and chat services on the same port ("/realtime", "/chat"). The application ids are
+    // those the game's own config names, so brimvale-server alone serves the game.
+    std::string realtimeAppId = "5d0c8e7a-3f41-4b6e-9a2d-7c18e0b4f953";
+    std::string chatAppId = "a94e21c6-0b7d-4f38-8e55-12d6c3f7b08e";
+    std::string gameVersion = "1.0";
+    std::int64_t heartbeatTimeoutMs = 10000;
+    std::int64_t wsMaxMessageBytes = 64 * 1024;
+    double wsRatePerSecond = 400.0;
+    double wsRateBurst = 800.0;
+    std::int64_t wsMaxQueuedFrames = 8192;
+
     // [ads]
     std::string adsStoreId;
     std::vector<int> adsShowings;

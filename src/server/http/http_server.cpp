@@ -91,6 +91,14 @@ private:
         if (beast::websocket::is_upgrade(request)) {
             std::string path(request.target().substr(0, request.target().find('?')));
             if (const UpgradeHandler* upgrade = server_.upgradeHandlerFor(path)) {
+                // A client may not send frames before the 101 answer; bytes read past the request would be
+                // lost in the hand-over, so such a connection is refused rather than silently cut short.
+                if (buffer_.size() != 0) {
+                    busy_ = true;
+                    ++server_.inFlight_;
+                    return write(errorResponse(400, "MalformedRequest", "Data followed the upgrade request"),
+                                 false);
+                }
                 stream_.expires_never();
                 (*upgrade)(stream_.release_socket(), std::move(request));
                 return;
@@ -100,14 +108,21 @@ private:
         ++server_.inFlight_;
         keepAlive_ = request.keep_alive();
         unsigned version = request.version();
-        server_.handler_(std::move(request), clientAddress_,
-                         [self = shared_from_this(), version](Response response) {
-                             response.version(version);
-                             asio::dispatch(self->stream_.get_executor(),
-                                            [self, response = std::move(response)]() mutable {
-                                                self->write(std::move(response), self->keepAlive_);
-                                            });
-                         });
+        auto answered = std::make_shared<std::atomic<bool>>(false);
+        Respond respond = [self = shared_from_this(), version, answered](Response response) {
+            if (answered->exchange(true)) return;  // a handler that answers twice: the first answer stands
+            response.version(version);
+            asio::dispatch(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
+                self->write(std::move(response), self->keepAlive_);
+            });
+        };
+        try {
+            server_.handler_(std::move(request), clientAddress_, respond);
+        } catch (const std::exception& e) {
+            // A fault in a handler must not take the listener thread down with it.
+            spdlog::error("http handler failed: {}", e.what());
+            respond(errorResponse(500, "InternalError", "The server could not complete the request"));
+        }
     }
 
     void write(Response response, bool keepAlive) {

@@ -5,6 +5,7 @@
 // Threads: the Handler runs on a listener thread and must not block for long; it may hand work elsewhere
 // and call Respond later from any thread, exactly once. An UpgradeHandler also runs on a listener thread and
 // owns the socket from then on (it typically builds a websocket::stream over it and accepts the request).
+// Nothing the client sent after the upgrade request is lost: such a connection gets 400 instead.
 // Register upgrade handlers before start(). stop() is graceful: no new connections, requests being handled
 // are answered, idle connections close, then the threads end.
 #pragma once

@@ -359,3 +359,53 @@ INSTANTIATE_TEST_SUITE_P(Stores, BackendTest, ::testing::Values("sqlite", "postg
 
 }  // namespace
 }  // namespace brimvale::testing
+
+namespace brimvale::testing {
+namespace {
+
+// Every field of every operation given every wrong JSON type: always a 4xx answer, never a 5xx or a
+// dropped connection, and the server keeps serving.
+TEST_P(BackendTest, WrongTypesInAnyFieldGetAClientErrorNeverAServerError) {
+    auto [id, ticket] = guest();
+    const std::vector<std::pair<std::string, std::vector<std::string>>> operations = {
+        {"LoginWithCustomID", {"customId", "createAccount"}},
+        {"LoginWithEmailAddress", {"email", "password"}},
+        {"RegisterUser", {"email", "password", "requireBothUsernameAndEmail", "username"}},
+        {"LoginWithSocialToken", {"accessToken", "createAccount"}},
+        {"SendAccountRecoveryEmail", {"email"}},
+        {"ResetPassword", {"token", "password"}},
+        {"UpdateUserTitleDisplayName", {"displayName"}},
+        {"UpdateUserData", {"data", "permission"}},
+        {"GetUserData", {"playerId"}},
+        {"GetFriendsList", {"includeSocialFriends"}},
+        {"AddFriend", {"friendPlayerId"}},
+        {"RemoveFriend", {"friendPlayerId"}},
+        {"GetRealtimeToken", {"applicationId"}},
+    };
+    const std::vector<json> wrong = {json(17),
+                                     json(-1.5),
+                                     json::array({1, "a"}),
+                                     json::object({{"x", {1}}}),
+                                     json(true),
+                                     json(std::string(300, 'x'))};
+    for (const auto& [op, fields] : operations) {
+        for (const auto& field : fields) {
+            for (const auto& value : wrong) {
+                bool flag = field == "createAccount" || field == "includeSocialFriends" ||
+                            field == "requireBothUsernameAndEmail";
+                if (flag && value.is_boolean()) continue;
+                json body = {{"customId", "c"},      {"email", "a@b.example"}, {"password", "secret1"},
+                             {"data", {{"k", "v"}}}, {"applicationId", "app"}, {"friendPlayerId", id}};
+                body[field] = value;
+                auto a = client().call(op, body, ticket);
+                EXPECT_GE(a.status, 400u) << op << " " << field << "=" << value.dump().substr(0, 40);
+                EXPECT_LT(a.status, 500u)
+                    << op << " " << field << "=" << value.dump().substr(0, 40) << " " << a.body;
+            }
+        }
+    }
+    EXPECT_EQ(client().call("GetUserData", json::object(), ticket).status, 200u);
+}
+
+}  // namespace
+}  // namespace brimvale::testing

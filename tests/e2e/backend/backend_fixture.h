@@ -25,6 +25,8 @@ inline std::optional<std::string> graphRoutes(const std::string& target) {
         std::string token = target.substr(check.size(), amp - check.size());
         bool credentials = target.substr(amp) == "&access_token=test-app%7Ctest-secret";
         bool valid = credentials && token.rfind("good-", 0) == 0;
+        // "good-slow…" tokens take a while to check: a request that is surely in progress.
+        if (token.rfind("good-slow", 0) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(400));
         nlohmann::json data = {{"is_valid", valid}, {"app_id", "test-app"}};
         if (valid) data["user_id"] = token.substr(5);
         return nlohmann::json{{"data", data}}.dump();
@@ -96,7 +98,7 @@ protected:
     void SetUp() override {
         auto& s = servers()[GetParam()];
         if (!s) s = startServer(GetParam());
-        if (GetParam() == "postgresql" && s->pg && s->pg->url().empty()) GTEST_SKIP() << s->skipReason;
+        if (GetParam() == "postgresql" && PgTestDatabase::notConfigured()) GTEST_SKIP() << s->skipReason;
         ASSERT_TRUE(s->skipReason.empty()) << s->skipReason;
         sut_ = s.get();
         client_ = std::make_unique<HttpClient>(sut_->server.port());

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "e2e/backend/backend_fixture.h"
+#include "server/storage/store_factory.h"
 
 namespace brimvale::testing {
 namespace {
@@ -17,7 +18,7 @@ protected:
     void TearDown() override { stopServer(sut_); }
     bool start(std::map<std::string, std::string> env = {}) {
         sut_ = startServer(GetParam(), std::move(env));
-        if (GetParam() == "postgresql" && sut_->pg && sut_->pg->url().empty()) return false;
+        if (GetParam() == "postgresql" && PgTestDatabase::notConfigured()) return false;
         EXPECT_TRUE(sut_->skipReason.empty()) << sut_->skipReason;
         return sut_->skipReason.empty();
     }
@@ -103,28 +104,23 @@ TEST_P(ServerLifecycle, EveryAcknowledgedWriteSurvivesAKill) {
     EXPECT_GT(total, kWriters) << "the writers got going before the kill";
 }
 
-TEST_P(ServerLifecycle, SigtermAnswersTheRequestsInProgressThenExitsCleanly) {
+TEST_P(ServerLifecycle, SigtermAnswersTheRequestInProgressThenExitsCleanly) {
     if (!start()) GTEST_SKIP() << sut_->skipReason;
-    // Registrations hash a password (tens of milliseconds), so some are in progress at the signal.
-    std::atomic<int> answered{0}, refused{0};
-    std::vector<std::thread> clients;
-    for (int c = 0; c < 6; ++c) {
-        clients.emplace_back([&] {
-            HttpClient client(sut_->server.port());
-            auto a = client.call("RegisterUser", {{"email", uniqueName("stop") + "@example.com"},
-                                                  {"password", "secret1"},
-                                                  {"requireBothUsernameAndEmail", false}});
-            if (a.status == 200)
-                ++answered;
-            else
-                ++refused;
-        });
+    HttpAnswer answer;
+    std::thread slow([&] {
+        HttpClient client(sut_->server.port());
+        answer = client.call("LoginWithSocialToken",
+                             {{"accessToken", "good-" + uniqueName("slow")}, {"createAccount", true}});
+    });
+    // Wait until the server is asking the social network, then stop it.
+    for (int i = 0; i < 500 && sut_->graph->targets().empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    ASSERT_FALSE(sut_->graph->targets().empty());
     EXPECT_EQ(sut_->server.stop(), 0);
-    for (auto& t : clients) t.join();
-    EXPECT_GT(answered.load(), 0);
-    EXPECT_EQ(answered + refused, 6);
+    slow.join();
+    EXPECT_EQ(answer.status, 200u) << answer.body;
+    EXPECT_TRUE(answer.json()["data"]["newlyCreated"].get<bool>());
 }
 
 TEST_P(ServerLifecycle, SessionsExpireAfterTheirLifetime) {
@@ -160,6 +156,41 @@ TEST_P(ServerLifecycle, OneAddressIsLimitedAcrossAccounts) {
             client.call("SendAccountRecoveryEmail", {{"email", uniqueName("r") + "@example.com"}}).status);
     }
     EXPECT_EQ(statuses, (std::vector<unsigned>{404, 404, 429}));
+}
+
+TEST_P(ServerLifecycle, LoginRehashesAPasswordStoredAtALowerCost) {
+    if (!start()) GTEST_SKIP() << sut_->skipReason;
+    std::string email = uniqueName("rehash") + "@example.com";
+    {
+        HttpClient client(sut_->server.port());
+        ASSERT_EQ(
+            client
+                .call("RegisterUser",
+                      {{"email", email}, {"password", "secret1"}, {"requireBothUsernameAndEmail", false}})
+                .status,
+            200u);
+    }
+    auto storedHash = [&] {
+        std::string url = sut_->pg ? sut_->pg->url() : "sqlite";
+        auto opened = server::openStore(url, sut_->server.dataDir() / "brimvale.sqlite3", 1);
+        server::Account account;
+        EXPECT_TRUE(opened.store) << opened.error;
+        if (opened.store) opened.store->findByEmail(email, account);
+        return account.passwordHash;
+    };
+    ASSERT_EQ(sut_->server.stop(), 0);
+    EXPECT_NE(storedHash().find("m=19456,t=2"), std::string::npos);
+
+    // Raise the cost: the next successful login stores a new hash at the new cost.
+    ServerProcess stronger;
+    ASSERT_TRUE(stronger.start(sut_->server.dataDir(),
+                               {{"BRIMVALE_PASSWORDS_ARGON_ITERATIONS", "3"},
+                                {"BRIMVALE_STORAGE_DATABASE_URL", sut_->pg ? sut_->pg->url() : "sqlite"}}));
+    HttpClient client(stronger.port());
+    EXPECT_EQ(client.call("LoginWithEmailAddress", {{"email", email}, {"password", "secret1"}}).status, 200u);
+    ASSERT_EQ(stronger.stop(), 0);
+    std::string rehashed = storedHash();
+    EXPECT_NE(rehashed.find("m=19456,t=3"), std::string::npos) << rehashed;
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ServerLifecycle, ::testing::Values("sqlite", "postgresql"),

@@ -27,12 +27,17 @@ public:
             base_ + (base_.find('?') == std::string::npos ? "?" : "&") + "options=-csearch_path%3D" + schema_;
     }
     ~PgTestDatabase() {
-        if (!url_.empty()) run("DROP SCHEMA " + schema_ + " CASCADE");
+        if (!url_.empty()) run("SET client_min_messages TO WARNING; DROP SCHEMA " + schema_ + " CASCADE");
     }
     PgTestDatabase(const PgTestDatabase&) = delete;
     PgTestDatabase& operator=(const PgTestDatabase&) = delete;
 
     const std::string& url() const { return url_; }
+    // True when no server was named: the only reason a PostgreSQL suite may skip.
+    static bool notConfigured() {
+        const char* base = std::getenv("BRIMVALE_TEST_PG_URL");
+        return !base || !*base;
+    }
     const std::string& error() const { return error_; }
 
 private:

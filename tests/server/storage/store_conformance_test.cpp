@@ -25,7 +25,8 @@ protected:
             store_ = std::move(opened.store);
         } else {
             pg_ = std::make_unique<testing::PgTestDatabase>();
-            if (pg_->url().empty()) GTEST_SKIP() << pg_->error();
+            if (testing::PgTestDatabase::notConfigured()) GTEST_SKIP() << pg_->error();
+            ASSERT_FALSE(pg_->url().empty()) << pg_->error();
             auto opened = PgStore::open(pg_->url(), 4);
             ASSERT_TRUE(opened.store) << opened.error;
             store_ = std::move(opened.store);
