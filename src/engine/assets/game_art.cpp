@@ -512,6 +512,16 @@ TexPtr drawBanner(const std::string& title, Color c) {
     return tex;
 }
 
+// The mark on the ghost ball when the aim would first meet a ball that is not the shooter's.
+TexPtr drawWrongBall() {
+    auto tex = newTex(64, 64);
+    Painter p(*tex);
+    p.circle(32, 32, 30, {0.90f, 0.10f, 0.10f, 0.30f});
+    p.ring(32, 32, 30, 25, {0.95f, 0.15f, 0.12f, 1});
+    p.line(17, 47, 47, 17, 6, {0.95f, 0.15f, 0.12f, 1});
+    return tex;
+}
+
 TexPtr drawGlow() {
     auto tex = newTex(64, 64);
     for (int y = 0; y < 64; ++y)
@@ -597,6 +607,9 @@ void registerGameArt(SpriteRegistry& reg) {
     add(reg, "placement_area", drawPlacementArea(), 100, {0.5f, 0.5f}, {10, 10, 10, 10});
     add(reg, "win_message", drawBanner("YOU WIN", {0.15f, 0.65f, 0.25f, 1}));
     add(reg, "lose_message", drawBanner("YOU LOSE", {0.75f, 0.15f, 0.12f, 1}));
+    add(reg, "solids_message", drawBanner("SOLIDS", {0.90f, 0.55f, 0.10f, 1}));
+    add(reg, "stripes_message", drawBanner("STRIPES", {0.20f, 0.45f, 0.85f, 1}));
+    add(reg, "wrong_ball", drawWrongBall());
     add(reg, "glow", drawGlow());
     log().info("pictures drawn in {:.0f} ms",
                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
