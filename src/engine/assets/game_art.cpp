@@ -339,13 +339,17 @@ TexPtr drawButton(Color c) {
     return tex;
 }
 
-TexPtr drawPanel() {
-    auto tex = newTex(64, 64);
+// A dark glassy panel with a thin light edge; `scale` widens the corners and the edge alike.
+TexPtr drawPanel(int w = 64, int h = 64, float scale = 1.0f) {
+    auto tex = newTex(w, h);
     Painter p(*tex);
-    p.roundRect(0, 0, 64, 64, 16, {0.05f, 0.07f, 0.10f, 0.78f});
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h), r = 16 * scale;
+    p.roundRect(0, 0, fw, fh, r, {0.05f, 0.07f, 0.10f, 0.78f});
     p.shape(
-        0, 0, 64, 64,
-        [](float x, float y) { return std::fabs(sdRoundRect(x, y, 0, 0, 64, 64, 16) + 1.5f) - 1.0f; },
+        0, 0, fw, fh,
+        [=](float x, float y) {
+            return std::fabs(sdRoundRect(x, y, 0, 0, fw, fh, r) + 1.5f * scale) - scale;
+        },
         [](float, float) {
             return Color{1, 1, 1, 0.22f};
         });
@@ -593,6 +597,9 @@ void registerGameArt(SpriteRegistry& reg) {
                                                      {"button_yellow", {0.95f, 0.70f, 0.10f, 1}}};
     for (auto& [name, c] : buttons) add(reg, name, drawButton(c), 100, {0.5f, 0.5f}, {18, 18, 18, 18});
     add(reg, "panel", drawPanel(), 100, {0.5f, 0.5f}, {18, 18, 18, 18});
+    // A player's panel on the table, 5.13 x 0.87 units: drawn in the world, under the potted-balls
+    // icons that lie in it.
+    add(reg, "player_panel", drawPanel(924, 156, 2.0f), 180.0f);
     add(reg, "coin", drawCoin());
     add(reg, "pocket_button", drawPocketButton(), 100.0f);
     add(reg, "pocket_marker", drawPocketMarker(), 100.0f);

@@ -52,6 +52,8 @@ constexpr float kBallDepth = engine::table_art::kBallDepth;
 // The cue picture's tip stops this far ahead of the cue object (the cue ball's centre), so the tip
 // rests just behind the ball instead of across it.
 constexpr float kCueTipGap = kBallRadius + 0.04f;
+// Centres of the players' panels along the top edge (world units; the HUD's 90 px per unit at 720 px).
+constexpr float kPlayerPanelX = 4.456f, kPlayerPanelY = 3.178f;
 
 engine::SpriteRef art(const std::string& name) {
     return engine::SpriteRegistry::global().get(name);
@@ -311,7 +313,8 @@ void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
         marker.setActive(false);
         GameObject& b = make(s, "CallPocket" + std::to_string(n), {m.x, m.y, -4.0f});
         b.setTag("callPocket");
-        sprite(b, "pocket_button", {0.62f, 0.62f}, "overlay", {1, 1, 1, 0.9f});
+        // The button's arrow points down; the top rail's buttons turn it up, towards their pockets.
+        sprite(b, "pocket_button", {0.62f, 0.62f}, "overlay", {1, 1, 1, 0.9f}).flipY = n <= 3;
         BallPhysics::addTouchBox(b, {0.7f, 0.7f, 0.1f});
         auto& a = b.addComponent<engine::Animator>();
         engine::AnimationClip c("CallPocketShowAnimation");
@@ -325,8 +328,14 @@ void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
         markers.emplace_back(&marker);
     }
 
-    // Potted-balls panel above the table.
+    // Potted-balls panel above the table. Its icons lie in the players' panels, whose backs are drawn
+    // in the world under them (the HUD canvas would cover world icons).
     GameObject& panel = make(s, "PotedBallsGUI", {0, 3.05f, -2.0f});
+    for (int side = 1; side <= 2; ++side) {
+        GameObject& back = make(s, "PlayerPanelBack" + std::to_string(side),
+                                {side == 1 ? -kPlayerPanelX : kPlayerPanelX, kPlayerPanelY, -2.0f});
+        sprite(back, "player_panel", {}, "controls").sortingOrder = -1;
+    }
     GameObject& icon = make(s, "BallIconTemplate", panel.transform().position());
     sprite(icon, engine::ballIconName(1), {0.38f, 0.38f}, "controls");
     icon.addComponent<BallUIController>();
@@ -382,12 +391,11 @@ void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
     const bool offline = GameManager::Instance().offlineMode;
     for (int side = 1; side <= 2; ++side) {
         const bool left = side == 1;
-        const Vec2 corner{left ? 0.0f : 1.0f, 1.0f};
+        // Anchored to the top centre, as the camera's view is, so the panel stays over its world back.
         const Vec2 edge{left ? 0.0f : 1.0f, 0.5f};
         const float dx = left ? 1.0f : -1.0f;
-        GameObject& panel =
-            ui("PlayerPanel" + std::to_string(side), canvas, corner, {dx * 8, -8}, {462, 78}, corner);
-        picture(panel, "panel");
+        GameObject& panel = ui("PlayerPanel" + std::to_string(side), canvas, {0.5f, 1}, {-dx * 632, -8},
+                               {462, 78}, {left ? 0.0f : 1.0f, 1.0f});
         GameObject& ring = ui("AvatarClock" + std::to_string(side), panel, edge, {dx * 40, 0}, {66, 66});
         auto& img = picture(ring, "clock_ring");
         img.type = engine::Image::Type::Filled;
@@ -397,7 +405,7 @@ void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
         // Offline both players share the device: two fixed pictures; online the loaded ones replace
         // these.
         picture(avatar, offline ? engine::avatarSpriteName(left ? 3 : 8) : "avatar_none");
-        GameObject& name = ui("Name" + std::to_string(side), panel, edge, {dx * 84, 18}, {300, 30},
+        GameObject& name = ui("Name" + std::to_string(side), panel, edge, {dx * 84, 21}, {300, 28},
                               {left ? 0.0f : 1.0f, 0.5f});
         auto& nameText = text(name, "", 22);
         nameText.bold = true;
