@@ -404,8 +404,8 @@ TexPtr drawSpinBall() {
             float nx = (x - c) / r, ny = (y - c) / r;
             float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
             float l = std::max(0.0f, -0.45f * nx + 0.55f * ny + 0.70f * nz);
-            float spec = std::pow(std::max(0.0f, l), 40.0f);
-            float v = 0.45f + 0.55f * l + 0.35f * spec;
+            float shine = std::pow(std::max(0.0f, l), 40.0f);
+            float v = 0.45f + 0.55f * l + 0.35f * shine;
             return Color{std::min(1.0f, 0.97f * v), std::min(1.0f, 0.96f * v), std::min(1.0f, 0.92f * v), 1};
         });
     Color guide{0.2f, 0.2f, 0.25f, 0.35f};
