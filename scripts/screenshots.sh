@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Writes a PNG of every view of the render showcase (see docs/screenshots.md) into a folder, under a
-# private Xvfb when no display is set. Usage: scripts/screenshots.sh [OUT_DIR] [BUILD_DIR]
+# Writes a PNG of the table scene and of every view of the render showcase (see docs/screenshots.md)
+# into a folder, under a private Xvfb when no display is set. Usage: scripts/screenshots.sh [OUT_DIR] [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-screenshots}
@@ -19,4 +19,6 @@ for view in table aim spin hand pockets potted end; do
 done
 # The break, 40 frames (two thirds of a second) after the strike.
 run "$game" --mute --showcase break --after-frames 40 --screenshot "$out/break.png"
+# The table scene itself, at the break.
+run "$game" --mute --after-frames 30 --screenshot "$out/game.png"
 echo "[screenshots] written to $out/"

@@ -339,13 +339,17 @@ TexPtr drawButton(Color c) {
     return tex;
 }
 
-TexPtr drawPanel() {
-    auto tex = newTex(64, 64);
+// A dark glassy panel with a thin light edge; `scale` widens the corners and the edge alike.
+TexPtr drawPanel(int w = 64, int h = 64, float scale = 1.0f) {
+    auto tex = newTex(w, h);
     Painter p(*tex);
-    p.roundRect(0, 0, 64, 64, 16, {0.05f, 0.07f, 0.10f, 0.78f});
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h), r = 16 * scale;
+    p.roundRect(0, 0, fw, fh, r, {0.05f, 0.07f, 0.10f, 0.78f});
     p.shape(
-        0, 0, 64, 64,
-        [](float x, float y) { return std::fabs(sdRoundRect(x, y, 0, 0, 64, 64, 16) + 1.5f) - 1.0f; },
+        0, 0, fw, fh,
+        [=](float x, float y) {
+            return std::fabs(sdRoundRect(x, y, 0, 0, fw, fh, r) + 1.5f * scale) - scale;
+        },
         [](float, float) {
             return Color{1, 1, 1, 0.22f};
         });
@@ -400,8 +404,8 @@ TexPtr drawSpinBall() {
             float nx = (x - c) / r, ny = (y - c) / r;
             float nz = std::sqrt(std::max(0.0f, 1 - nx * nx - ny * ny));
             float l = std::max(0.0f, -0.45f * nx + 0.55f * ny + 0.70f * nz);
-            float spec = std::pow(std::max(0.0f, l), 40.0f);
-            float v = 0.45f + 0.55f * l + 0.35f * spec;
+            float shine = std::pow(std::max(0.0f, l), 40.0f);
+            float v = 0.45f + 0.55f * l + 0.35f * shine;
             return Color{std::min(1.0f, 0.97f * v), std::min(1.0f, 0.96f * v), std::min(1.0f, 0.92f * v), 1};
         });
     Color guide{0.2f, 0.2f, 0.25f, 0.35f};
@@ -512,6 +516,16 @@ TexPtr drawBanner(const std::string& title, Color c) {
     return tex;
 }
 
+// The mark on the ghost ball when the aim would first meet a ball that is not the shooter's.
+TexPtr drawWrongBall() {
+    auto tex = newTex(64, 64);
+    Painter p(*tex);
+    p.circle(32, 32, 30, {0.90f, 0.10f, 0.10f, 0.30f});
+    p.ring(32, 32, 30, 25, {0.95f, 0.15f, 0.12f, 1});
+    p.line(17, 47, 47, 17, 6, {0.95f, 0.15f, 0.12f, 1});
+    return tex;
+}
+
 TexPtr drawGlow() {
     auto tex = newTex(64, 64);
     for (int y = 0; y < 64; ++y)
@@ -583,6 +597,9 @@ void registerGameArt(SpriteRegistry& reg) {
                                                      {"button_yellow", {0.95f, 0.70f, 0.10f, 1}}};
     for (auto& [name, c] : buttons) add(reg, name, drawButton(c), 100, {0.5f, 0.5f}, {18, 18, 18, 18});
     add(reg, "panel", drawPanel(), 100, {0.5f, 0.5f}, {18, 18, 18, 18});
+    // A player's panel on the table, 5.13 x 0.87 units: drawn in the world, under the potted-balls
+    // icons that lie in it.
+    add(reg, "player_panel", drawPanel(924, 156, 2.0f), 180.0f);
     add(reg, "coin", drawCoin());
     add(reg, "pocket_button", drawPocketButton(), 100.0f);
     add(reg, "pocket_marker", drawPocketMarker(), 100.0f);
@@ -597,6 +614,9 @@ void registerGameArt(SpriteRegistry& reg) {
     add(reg, "placement_area", drawPlacementArea(), 100, {0.5f, 0.5f}, {10, 10, 10, 10});
     add(reg, "win_message", drawBanner("YOU WIN", {0.15f, 0.65f, 0.25f, 1}));
     add(reg, "lose_message", drawBanner("YOU LOSE", {0.75f, 0.15f, 0.12f, 1}));
+    add(reg, "solids_message", drawBanner("SOLIDS", {0.90f, 0.55f, 0.10f, 1}));
+    add(reg, "stripes_message", drawBanner("STRIPES", {0.20f, 0.45f, 0.85f, 1}));
+    add(reg, "wrong_ball", drawWrongBall());
     add(reg, "glow", drawGlow());
     log().info("pictures drawn in {:.0f} ms",
                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());

@@ -6,9 +6,10 @@
 //           diamonds, the ball tray's channel); see table_art.h for where they lie
 //   cue     "cue_<0..9>" by cue index (pivot at the tip, pointing +X)
 //   UI      "white", "avatar_<0..11>", "avatar_none", "button_<green|blue|red|grey|yellow>", "panel",
-//           "coin", "pocket_button", "pocket_marker", "spin_ball", "spin_marker", "power_track",
-//           "power_fill", "power_handle", "clock_ring", "message_bubble", "ball_hand",
-//           "placement_area", "win_message", "lose_message", "glow"
+//           "player_panel", "coin", "pocket_button", "pocket_marker", "spin_ball", "spin_marker",
+//           "power_track", "power_fill", "power_handle", "clock_ring", "message_bubble", "ball_hand",
+//           "placement_area", "win_message", "lose_message", "solids_message", "stripes_message",
+//           "wrong_ball", "glow"
 // Texts on pictures (ball numbers, banners) need the UI font; without it they are left off (logged).
 #pragma once
 
