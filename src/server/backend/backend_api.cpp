@@ -261,28 +261,28 @@ void BackendApi::handle(http::Request request, const std::string& clientAddress,
         if (auth.size() > 7 && lower(std::string(auth.substr(0, 7))) == "bearer ")
             ticket = std::string(auth.substr(7));
     }
-    const OperationSpec& spec = it->second;
+    const OperationDef& operation = it->second;
     // SQLite reads take microseconds and run here; a PostgreSQL read waits on the network, so every call
     // goes to the workers, which also lets the connection pool serve several at once.
-    if (spec.blocking || !readsInline_) {
-        boost::asio::post(workers_, [this, &spec, call = std::move(call), ticket,
+    if (operation.blocking || !readsInline_) {
+        boost::asio::post(workers_, [this, &operation, call = std::move(call), ticket,
                                      respond = std::move(respond), formAnswer]() mutable {
-            execute(spec, std::move(call), ticket, std::move(respond), formAnswer);
+            execute(operation, std::move(call), ticket, std::move(respond), formAnswer);
         });
     } else {
-        execute(spec, std::move(call), ticket, std::move(respond), formAnswer);
+        execute(operation, std::move(call), ticket, std::move(respond), formAnswer);
     }
 }
 
-void BackendApi::execute(const OperationSpec& spec, Call call, const std::string& ticket,
+void BackendApi::execute(const OperationDef& operation, Call call, const std::string& ticket,
                          http::Respond respond, bool formAnswer) {
     Outcome outcome;
-    if (spec.needsSession) {
+    if (operation.needsSession) {
         if (auto e = authenticate(ticket, call.now, call.playerId)) outcome.error = e;
     }
     if (!outcome.error) {
         try {
-            outcome = (this->*spec.run)(call);
+            outcome = (this->*operation.run)(call);
         } catch (const std::exception& e) {
             // JSON type errors in a handler are a bug here, not the client's; answer and keep serving.
             spdlog::error("backend operation failed unexpectedly: {}", e.what());

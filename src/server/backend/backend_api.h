@@ -52,13 +52,13 @@ private:
         nlohmann::json data = nlohmann::json::object();
     };
     using Operation = Outcome (BackendApi::*)(Call&);
-    struct OperationSpec {
+    struct OperationDef {
         Operation run;
         bool needsSession;
         bool blocking;  // writes or hashes: runs on the worker pool
     };
 
-    void execute(const OperationSpec& spec, Call call, const std::string& ticket, http::Respond respond,
+    void execute(const OperationDef& operation, Call call, const std::string& ticket, http::Respond respond,
                  bool formAnswer);
     std::optional<ApiError> authenticate(const std::string& ticket, std::int64_t now, std::string& playerId);
     std::optional<ApiError> limit(RateLimiter& limiter, const std::string& key, std::int64_t now);
@@ -86,7 +86,7 @@ private:
     const Mailer& mailer_;
     const SocialVerifier& social_;
     boost::asio::thread_pool& workers_;
-    std::map<std::string, OperationSpec, std::less<>> operations_;
+    std::map<std::string, OperationDef, std::less<>> operations_;
     std::string dummyHash_;
     bool readsInline_ = true;  // verified against for unknown e-mails, so both cases take the same time
 

@@ -84,9 +84,9 @@ void main() {
     vec3 L = normalize(vec3(-0.45, 0.55, -0.70));
     float diff = max(dot(n, L), 0.0);
     vec3 H = normalize(L + vec3(0.0, 0.0, -1.0));
-    float spec = pow(max(dot(n, H), 0.0), 80.0);
+    float specular = pow(max(dot(n, H), 0.0), 80.0);
     float rim = 1.0 - 0.25 * pow(r, 6.0);
-    vec3 c = albedo.rgb * (0.36 + 0.74 * diff) * rim + vec3(0.6 * spec);
+    vec3 c = albedo.rgb * (0.36 + 0.74 * diff) * rim + vec3(0.6 * specular);
     fragColor = vec4(c * alpha, alpha);
 }
 )";
