@@ -1,15 +1,19 @@
 // Impacts shared by touching balls: a tight rack takes the cue ball's hit together (momentum kept,
-// every ball pushed, the apex not thrown back) and a frozen pair passes the hit on.
+// every ball pushed, the apex not thrown back), a frozen pair passes the hit on, and a full-power
+// break on the standard table spreads the rack.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "engine/physics/shot_simulation.h"
+#include "engine/physics/standard_table.h"
 #include "physics_test_util.h"
 
 namespace brimvale::physics {
 namespace {
 
 using namespace testing;
+namespace t = table;
 
 // A 15-ball triangle in SI, apex at the origin, rows along +X, neighbours `gap` apart.
 std::vector<BodyHandle> addRack(World& w, double gap) {
@@ -67,6 +71,43 @@ TEST(RackImpact, FrozenPairPassesTheHitToTheFarBall) {
     EXPECT_GT(w.velocity(farBall).x, 0.8 * v0);
     EXPECT_LT(std::abs(w.velocity(nearBall).x), 0.15 * v0);
     EXPECT_LT(std::abs(w.velocity(cue).x), 0.1 * v0);
+}
+
+// How many of the 15 rack balls ended more than a unit (three ball widths) from where they started:
+// a ball that went that far has left its place in the pack.
+int spreadCount(const ShotResult& r, const std::array<Vec3, 16>& start) {
+    int n = 0;
+    for (const FinalBall& b : r.balls)
+        if (b.number > 0 && length(b.position - start[static_cast<std::size_t>(b.number)]) > 1.0) ++n;
+    return n;
+}
+
+TEST(RackImpact, FullPowerBreakOfTheStandardRackSpreadsItAndKeepsTheApexAtTheFoot) {
+    std::array<Vec3, 16> start{};
+    start[0] = {t::kBreakSpotX, t::kRespotY, t::kBallDepth};
+    const auto slots = t::rackSlots();
+    for (std::size_t i = 0; i < 15; ++i) start[i + 1] = slots[i];
+    std::vector<BallState> balls;
+    for (int i = 0; i < 16; ++i) balls.push_back({i, start[static_cast<std::size_t>(i)], {}, {}});
+    const ShotResult r = simulateShot(balls, shotFromSpeed(start[0], 31.0, 0.0, 0.0, 0.0));
+    ASSERT_TRUE(r.rested);
+    EXPECT_GE(spreadCount(r, start), 8);
+    for (const PotRecord& p : r.pots) EXPECT_NE(p.ball, 1) << "the apex went into pocket " << p.pocket;
+    EXPECT_GT(r.balls[1].position.x, t::kCentreSpotX) << "the apex came back past the centre";
+}
+
+TEST(RackImpact, SeededFullPowerBreaksSpreadTheRack) {
+    int total = 0;
+    for (std::uint64_t seed = 1; seed <= 20; ++seed) {
+        const t::BreakSetup b = t::seededBreak(seed);
+        std::vector<BallState> balls;
+        for (int i = 0; i < 16; ++i) balls.push_back({i, b.positions[static_cast<std::size_t>(i)], {}, {}});
+        const ShotResult r = simulateShot(balls, {b.impulse, b.impulsePoint});
+        const int spread = spreadCount(r, b.positions);
+        EXPECT_GE(spread, 6) << "seed " << seed;
+        total += spread;
+    }
+    EXPECT_GE(total, 20 * 8);
 }
 
 }  // namespace
