@@ -138,6 +138,9 @@ struct WorldSettings {
     double sleepTime = 0.25;          // ...for this long falls asleep
     double contactOffset = 1e-5;      // gap under which resting shapes count as touching
     int maxEventsPerStep = 256;       // bound on collision work per step; the state stays valid past it
+    // How long two balls stay in contact in an impact (pool balls: 200-300 us). Balls on the cloth
+    // closer than the impact speed times this take one impact together, as a compliant cluster.
+    double impactDuration = 2.5e-4;
 };
 
 }  // namespace brimvale::physics

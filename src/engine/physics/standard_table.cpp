@@ -214,8 +214,10 @@ TableColliders addStandardTable(World& world) {
 }
 
 Vec3 rackSlot(int row, int place) {
-    const double r = kBallRadius;
-    return {kFootSpotX + row * r * 2.0 * 0.9, kRespotY + row * r - 2.0 * place * r, kBallDepth};
+    // A tight triangle: neighbours kRackGap apart, rows sqrt(3)/2 of that spacing apart.
+    const double d = 2.0 * kBallRadius + kRackGap;
+    return {kFootSpotX + row * d * (std::numbers::sqrt3 / 2.0), kRespotY + (0.5 * row - place) * d,
+            kBallDepth};
 }
 
 std::array<Vec3, 15> rackSlots() {
@@ -236,8 +238,8 @@ BreakSetup seededBreak(std::uint64_t seed, double impulseMagnitude) {
     BreakSetup b;
     const auto slots = rackSlots();
     for (std::size_t i = 0; i < 15; ++i) {
-        // Along the table only: balls of a row touch, so a sideways jitter would overlap them.
-        b.positions[i + 1] = slots[i] + Vec3{rng.uniform(-0.002, 0.002), 0.0, 0.0};
+        // Along the table only, and by less than the gaps: no two balls overlap.
+        b.positions[i + 1] = slots[i] + Vec3{rng.uniform(-0.4, 0.4) * kRackGap, 0.0, 0.0};
     }
     const Vec3 cue{rng.uniform(kCueMinX, kBreakAreaMaxX), rng.uniform(kCueMinY, kCueMaxY), kBallDepth};
     b.positions[0] = cue;

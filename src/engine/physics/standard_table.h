@@ -89,7 +89,9 @@ struct TableColliders {
 // Pockets: 1 top left (-X, +Y), 2 top side, 3 top right, 4 bottom left, 5 bottom side, 6 bottom right.
 TableColliders addStandardTable(World& world);
 
-// Rack slots (row, place): rows 1.8 R apart along +X from the apex, places 2 R apart across.
+// Rack slots (row, place): a tight triangle from the apex along +X, neighbours kRackGap apart
+// (0.24 mm: a racked triangle's balls all but touch), rows sqrt(3) (R + kRackGap / 2) apart.
+constexpr double kRackGap = 1e-3;
 Vec3 rackSlot(int row, int place);
 // The 15 rack positions in slot order: (0,0), (1,0), (1,1), (2,0), (2,1), (2,2), ... (4,4).
 std::array<Vec3, 15> rackSlots();
@@ -114,8 +116,8 @@ private:
     std::uint64_t state_;
 };
 
-// A seeded full-power break: the rack (each slot moved along X by up to 0.002), the cue ball somewhere in
-// the break area, aimed at the apex within +-0.5 degrees, with a random tip offset of up to 0.3 R.
+// A seeded full-power break: the rack (each slot moved along X by up to 0.4 kRackGap), the cue ball somewhere
+// in the break area, aimed at the apex within +-0.5 degrees, with a random tip offset of up to 0.3 R.
 struct BreakSetup {
     std::array<Vec3, 16> positions;  // 0 the cue ball, then balls 1..15
     Vec3 impulse;

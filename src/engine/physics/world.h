@@ -182,6 +182,8 @@ private:
     void computeSegment(Body& b) const;
     void advance(Body& b, double dt) const;
     void resolveBodies(std::uint32_t ia, std::uint32_t ib);
+    bool resolveCluster(std::uint32_t ia, std::uint32_t ib);
+    void clusterFriction(std::uint32_t ia, std::uint32_t ib, const Vec3& n, double jn);
     void resolveStatic(std::uint32_t ib, std::uint32_t is);
     bool noteContact(std::uint64_t key);
     void finishContacts();
@@ -209,6 +211,17 @@ private:
     std::vector<std::uint64_t> contacts_, contactsNext_;
     std::vector<std::uint64_t> insideTriggers_, insideNext_;  // (static << 32 | body), sorted
     std::vector<std::uint64_t> overlapPairs_;                 // pairs found overlapping in this step
+    struct ClusterContact {                                   // one pair of a compliant impact
+        std::uint32_t a, b;
+        Vec3 n;              // from b to a
+        double depth, rate;  // compression (negative: still a gap) and its rate
+        double impulse;      // normal impulse so far
+        Vec3 relV;           // a's velocity minus b's before the impact
+        double e;
+        bool touching;  // no gap at the start
+    };
+    std::vector<std::uint32_t> cluster_;        // scratch: bodies of the current impact
+    std::vector<ClusterContact> clusterPairs_;  // scratch
     std::vector<ContactEvent> contactEvents_;
     std::vector<TriggerEvent> triggerEvents_;
     std::uint64_t stepCount_ = 0;

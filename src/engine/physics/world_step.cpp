@@ -659,12 +659,17 @@ void World::step(double dt) {
         }
         ++events;
         if (kind == 1) {
-            const bool wasAsleep = !isAwake[hitB];
-            resolveBodies(hitA, hitB);
-            if (wasAsleep) {
-                isAwake[hitB] = 1;
-                bodies_[hitB].stepStart = bodies_[hitB].p;
-                awake_.insert(std::upper_bound(awake_.begin(), awake_.end(), hitB), hitB);
+            // Balls within reach of the impact share it; a lone pair takes the exact pairwise impact.
+            cluster_.clear();
+            if (!resolveCluster(hitA, hitB)) {
+                resolveBodies(hitA, hitB);
+                cluster_.assign({hitB});
+            }
+            for (std::uint32_t j : cluster_) {
+                if (isAwake[j]) continue;
+                isAwake[j] = 1;
+                bodies_[j].stepStart = bodies_[j].p;
+                awake_.insert(std::upper_bound(awake_.begin(), awake_.end(), j), j);
             }
         } else {
             resolveStatic(hitA, hitB);
