@@ -95,15 +95,8 @@ void ChatClient::service() {
     if (state_ == State::Connecting && transportState() == TransportState::Open) {
         state_ = State::Authenticating;
         out_.Clear();
-        auto* auth = out_.mutable_authenticate();
-        auth->set_app_id(settings_.appId);
-        auth->set_app_version(settings_.appVersion);
-        auth->set_user_id(settings_.authValues.userId);
-        for (const auto& [key, value] : settings_.authValues.parameters) {
-            auto* v = auth->add_auth_values();
-            v->set_key(key);
-            v->set_value(value);
-        }
+        fillAuthenticate(out_.mutable_authenticate(), settings_.appId, settings_.appVersion,
+                         settings_.authValues);
         send(out_);
         flushTransport();
     }

@@ -24,6 +24,18 @@ Player playerOf(const wire::Player& p, std::int32_t localActor) {
 
 }  // namespace
 
+void fillAuthenticate(wire::Authenticate* auth, const std::string& appId, const std::string& appVersion,
+                      const AuthenticationValues& values) {
+    auth->set_app_id(appId);
+    auth->set_app_version(appVersion);
+    auth->set_user_id(values.userId);
+    for (const auto& [key, value] : values.parameters) {
+        auto* v = auth->add_auth_values();
+        v->set_key(key);
+        v->set_value(value);
+    }
+}
+
 const char* toString(DisconnectCause cause) {
     switch (cause) {
         case DisconnectCause::None:
@@ -235,15 +247,8 @@ void RealtimeClient::service() {
     if (transportState() == TransportState::Open && state_ == State::Connecting) {
         state_ = State::Authenticating;
         out_.Clear();
-        auto* auth = out_.mutable_authenticate();
-        auth->set_app_id(settings_.appId);
-        auth->set_app_version(settings_.appVersion);
-        auth->set_user_id(settings_.authValues.userId);
-        for (const auto& [key, value] : settings_.authValues.parameters) {
-            auto* v = auth->add_auth_values();
-            v->set_key(key);
-            v->set_value(value);
-        }
+        fillAuthenticate(out_.mutable_authenticate(), settings_.appId, settings_.appVersion,
+                         settings_.authValues);
         send(out_);
         flushTransport();
     }

@@ -28,6 +28,10 @@ struct AuthenticationValues {
     void addAuthParameter(const std::string& key, const std::string& value) { parameters[key] = value; }
 };
 
+// The authentication request both services take first: application, game version and the values above.
+void fillAuthenticate(wire::Authenticate* auth, const std::string& appId, const std::string& appVersion,
+                      const AuthenticationValues& values);
+
 struct RealtimeSettings {
     std::string host = "127.0.0.1";
     unsigned short port = 0;
