@@ -269,7 +269,8 @@ void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
     // enlarged marker's offset, stays on it at any spin.
     sprite(small, "spin_ball", {3.5f, 3.5f}, "controls");
     small.transform().setLocalScale({0.25f, 0.25f, 1});
-    BallPhysics::addTouchBox(small, {1.0f, 1.0f, 0.1f});
+    // The whole visible ball opens the selector (scaled like the picture).
+    BallPhysics::addTouchBox(small, {3.5f, 3.5f, 0.1f});
     GameObject& circle2 = make(s, "Circle2", small.transform().position() + Vec3{0, 0, -0.01f}, &small);
     sprite(circle2, "spin_marker", {0.6f, 0.6f}, "overlay");
     GameObject& background = make(s, "SpinBackground", {0, GameSceneLayout::cameraY, -5.5f});
