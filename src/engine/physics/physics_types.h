@@ -3,7 +3,9 @@
 // Plain values; a handle stays safe to hold after its body is gone (isValid answers false).
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/physics/vec3.h"
@@ -73,6 +75,27 @@ struct Material {
         return slipFriction == 0.0 ? friction : friction + slipFriction * std::exp(-slipFrictionDecay * slip);
     }
 };
+
+// The value two surfaces give a contact, by the stronger of their combine modes.
+inline double combine(double a, double b, Combine ca, Combine cb) {
+    switch (std::max(ca, cb)) {
+        case Combine::Average:
+            return 0.5 * (a + b);
+        case Combine::Minimum:
+            return std::min(a, b);
+        case Combine::Multiply:
+            return a * b;
+        case Combine::Maximum:
+            return std::max(a, b);
+    }
+    return a;
+}
+inline double frictionOf(const Material& a, const Material& b, double slip) {
+    return combine(a.frictionAt(slip), b.frictionAt(slip), a.frictionCombine, b.frictionCombine);
+}
+inline double bouncinessOf(const Material& a, const Material& b) {
+    return combine(a.bounciness, b.bounciness, a.bounceCombine, b.bounceCombine);
+}
 
 // Per-axis freezes of a body, in world axes.
 struct Constraints {

@@ -28,20 +28,6 @@ constexpr int kMaxSubSteps = 4000;
 // Gaps up to this count as touching (the sweeps report a hit at once below 1e-12).
 constexpr double kTouchGap = 1e-9;
 
-double combineOf(double a, double b, Combine ca, Combine cb) {
-    switch (std::max(ca, cb)) {
-        case Combine::Average:
-            return 0.5 * (a + b);
-        case Combine::Minimum:
-            return std::min(a, b);
-        case Combine::Multiply:
-            return a * b;
-        case Combine::Maximum:
-            return std::max(a, b);
-    }
-    return a;
-}
-
 std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
     if (a > b) std::swap(a, b);
     return (std::uint64_t{a} << 32) | b;
@@ -92,8 +78,7 @@ bool World::resolveCluster(std::uint32_t ia, std::uint32_t ib) {
             if (gap > reach + 1e-9) continue;
             const Vec3 n = l > 0.0 ? d / l : Vec3{1.0, 0.0, 0.0};
             const Vec3 relV = A.v - B.v;
-            const double e =
-                combineOf(A.mat.bounciness, B.mat.bounciness, A.mat.bounceCombine, B.mat.bounceCombine);
+            const double e = bouncinessOf(A.mat, B.mat);
             // Gaps the sweeps take for touching start touching: the positions do not change here, so
             // such a pair must leave the impact separating or it would be met again at once.
             const bool touching = gap <= kTouchGap;
@@ -167,8 +152,7 @@ void World::clusterFriction(std::uint32_t ia, std::uint32_t ib, const Vec3& n, d
     const double slip = length(ut);
     if (!(slip > 0.0)) return;
     const double k = A.invM + B.invM + A.r * A.r * A.invI + B.r * B.r * B.invI;
-    const double mu = combineOf(A.mat.frictionAt(slip), B.mat.frictionAt(slip), A.mat.frictionCombine,
-                                B.mat.frictionCombine);
+    const double mu = frictionOf(A.mat, B.mat, slip);
     const Vec3 p = ut * -(std::min(mu * jn, slip / k) / slip);
     Vec3 dvA = p * A.invM, dwA = cross(rA, p) * A.invI;
     Vec3 dvB = p * -B.invM, dwB = cross(rB, p) * -B.invI;

@@ -24,28 +24,6 @@ constexpr double kRestingSpeed = 0.02;
 
 enum ClothState { kStopped = 0, kRolling = 1, kSliding = 2, kFree = 3 };
 
-double combine(double a, double b, Combine ca, Combine cb) {
-    const Combine c = std::max(ca, cb);
-    switch (c) {
-        case Combine::Average:
-            return 0.5 * (a + b);
-        case Combine::Minimum:
-            return std::min(a, b);
-        case Combine::Multiply:
-            return a * b;
-        case Combine::Maximum:
-            return std::max(a, b);
-    }
-    return a;
-}
-
-double frictionOf(const Material& a, const Material& b, double slip) {
-    return combine(a.frictionAt(slip), b.frictionAt(slip), a.frictionCombine, b.frictionCombine);
-}
-double bouncinessOf(const Material& a, const Material& b) {
-    return combine(a.bounciness, b.bounciness, a.bounceCombine, b.bounceCombine);
-}
-
 Vec3 axisVector(int axis, double sign) {
     Vec3 v;
     v[axis] = sign;
