@@ -5,9 +5,11 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 
+#include <array>
 #include <optional>
 
 namespace brimvale::server::http {
@@ -31,6 +33,35 @@ namespace {
 Response errorResponse(unsigned status, const char* code, const char* message) {
     return makeResponse(status,
                         std::string("{\"error\":\"") + code + "\",\"errorMessage\":\"" + message + "\"}");
+}
+// Writes the start line and the header fields of `response` into `out` exactly as Beast's serializer would.
+// False for a chunked answer, which is left to Beast.
+bool serializeHeader(const Response& response, std::string& out) {
+    if (response.chunked()) return false;
+    out.clear();
+    unsigned version = response.version();
+    out += "HTTP/";
+    out += static_cast<char>('0' + version / 10);
+    out += '.';
+    out += static_cast<char>('0' + version % 10);
+    out += ' ';
+    char status[4] = {static_cast<char>('0' + response.result_int() / 100 % 10),
+                      static_cast<char>('0' + response.result_int() / 10 % 10),
+                      static_cast<char>('0' + response.result_int() % 10), ' '};
+    out.append(status, 4);
+    auto reason = response.reason();
+    out.append(reason.data(), reason.size());
+    out += "\r\n";
+    for (const auto& field : response) {
+        auto name = field.name_string();
+        auto value = field.value();
+        out.append(name.data(), name.size());
+        out += ": ";
+        out.append(value.data(), value.size());
+        out += "\r\n";
+    }
+    out += "\r\n";
+    return true;
 }
 }  // namespace
 
@@ -108,9 +139,11 @@ private:
         ++server_.inFlight_;
         keepAlive_ = request.keep_alive();
         unsigned version = request.version();
-        auto answered = std::make_shared<std::atomic<bool>>(false);
-        Respond respond = [self = shared_from_this(), version, answered](Response response) {
-            if (answered->exchange(true)) return;  // a handler that answers twice: the first answer stands
+        std::uint64_t sequence = ++requests_;
+        Respond respond = [self = shared_from_this(), version, sequence](Response response) {
+            // A handler that answers twice: the first answer stands.
+            std::uint64_t expected = sequence - 1;
+            if (!self->answered_.compare_exchange_strong(expected, sequence)) return;
             response.version(version);
             asio::dispatch(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
                 self->write(std::move(response), self->keepAlive_);
@@ -128,18 +161,26 @@ private:
     void write(Response response, bool keepAlive) {
         keepAlive = keepAlive && !closeAfterAnswer_ && !server_.stopping_;
         response.keep_alive(keepAlive);
-        response_ = std::make_shared<Response>(std::move(response));
+        response_ = std::move(response);
         stream_.expires_after(std::chrono::seconds(30));
-        bhttp::async_write(stream_, *response_,
-                           [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
-                               self->onWrite(ec, keepAlive);
-                           });
+        auto done = [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+            self->onWrite(ec, keepAlive);
+        };
+        // The header goes out of a buffer kept by the connection, in one gathered write with the body: the
+        // same bytes as Beast's serializer at a fraction of its cost per answer.
+        if (serializeHeader(response_, header_)) {
+            std::array<asio::const_buffer, 2> buffers = {asio::buffer(header_),
+                                                         asio::buffer(response_.body())};
+            asio::async_write(stream_, buffers, std::move(done));
+        } else {
+            bhttp::async_write(stream_, response_, std::move(done));
+        }
     }
 
     void onWrite(beast::error_code ec, bool keepAlive) {
         double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
-        server_.metrics_.recordRequest(response_->result_int(), seconds);
-        response_.reset();
+        server_.metrics_.recordRequest(response_.result_int(), seconds);
+        response_ = {};
         busy_ = false;
         --server_.inFlight_;
         if (ec || !keepAlive) return close();
@@ -156,7 +197,10 @@ private:
     HttpServer& server_;
     beast::flat_buffer buffer_;
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
-    std::shared_ptr<Response> response_;
+    Response response_;   // the answer being written
+    std::string header_;  // its serialised header; the capacity is kept from one answer to the next
+    std::uint64_t requests_ = 0;
+    std::atomic<std::uint64_t> answered_{0};  // sequence number of the last request answered
     std::string clientAddress_;
     std::chrono::steady_clock::time_point started_;
     bool keepAlive_ = true;

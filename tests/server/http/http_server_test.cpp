@@ -9,6 +9,7 @@
 #include <boost/beast/http.hpp>
 
 #include <future>
+#include <sstream>
 
 namespace brimvale::server::http {
 namespace {
@@ -102,6 +103,81 @@ TEST_F(HttpServerTest, StopAnswersARequestWhoseAnswerIsStillBeingPrepared) {
     std::string text = answer.get();
     EXPECT_NE(text.find("HTTP/1.1 200"), std::string::npos) << text;
     EXPECT_NE(text.find("Connection: close"), std::string::npos) << text;
+}
+
+// The answers the handler below gives, by target; the test builds the same ones to know the bytes to expect.
+Response answerFor(const std::string& target) {
+    if (target == "/limited") {
+        Response res = makeResponse(429, R"({"error":"TooManyRequests"})");
+        res.set(bhttp::field::retry_after, "7");
+        return res;
+    }
+    if (target == "/reason") {
+        Response res = makeResponse(200, "fine", "text/plain");
+        res.reason("Quite Fine");
+        return res;
+    }
+    if (target == "/chunked") {
+        Response res{bhttp::status::ok, 11};
+        res.set(bhttp::field::content_type, "text/plain");
+        res.body() = "sent in chunks";
+        res.chunked(true);
+        return res;
+    }
+    return makeResponse(200, R"({"code":200,"data":{"target":")" + target + R"("}})");
+}
+
+// What Beast's own serializer writes for `res` as the listener would send it.
+std::string beastBytes(Response res, unsigned version, bool keepAlive) {
+    res.version(version);
+    res.keep_alive(keepAlive);
+    std::ostringstream out;
+    out << res;
+    return out.str();
+}
+
+TEST_F(HttpServerTest, AnswersOnTheWireAreTheBytesBeastWouldWriteAndASecondAnswerIsDropped) {
+    server_ = std::make_unique<HttpServer>(
+        HttpServerOptions{"127.0.0.1", 0, 1, 1024, std::chrono::seconds(5)},
+        [](Request request, const std::string&, Respond respond) {
+            std::string target(request.target());
+            respond(answerFor(target));
+            if (target == "/twice") respond(makeResponse(500, "a second answer must never be sent"));
+        },
+        metrics_);
+    std::string error;
+    ASSERT_TRUE(server_->start(error)) << error;
+
+    boost::asio::io_context io;
+    tcp::socket s(io);
+    s.connect(tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), server_->port()));
+    struct Step {
+        std::string target;
+        unsigned version;
+        bool keepAlive;
+    };
+    // One keep-alive connection: every answer must end exactly where the next one begins.
+    const Step steps[] = {{"/first", 11, true},  {"/twice", 11, true},   {"/limited", 11, true},
+                          {"/reason", 11, true}, {"/chunked", 11, true}, {"/old-client", 10, true},
+                          {"/last", 11, false}};
+    for (const auto& step : steps) {
+        std::string request = "GET " + step.target + (step.version == 10 ? " HTTP/1.0" : " HTTP/1.1") +
+                              "\r\nHost: a\r\n" + (step.version == 10 ? "Connection: keep-alive\r\n" : "") +
+                              (step.keepAlive ? "" : "Connection: close\r\n") + "\r\n";
+        boost::asio::write(s, boost::asio::buffer(request));
+        std::string expected = beastBytes(answerFor(step.target), step.version, step.keepAlive);
+        std::string got(expected.size(), '\0');
+        boost::system::error_code ec;
+        boost::asio::read(s, boost::asio::buffer(got), ec);
+        ASSERT_FALSE(ec) << step.target << ": " << ec.message();
+        EXPECT_EQ(got, expected) << step.target;
+    }
+    // After "Connection: close" the server ends the connection with nothing more.
+    char extra[64];
+    boost::system::error_code ec;
+    std::size_t n = s.read_some(boost::asio::buffer(extra), ec);
+    EXPECT_EQ(n, 0u) << std::string(extra, n);
+    EXPECT_EQ(ec, boost::asio::error::eof);
 }
 
 }  // namespace
