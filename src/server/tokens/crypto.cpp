@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
 namespace brimvale::server::crypto {
 
@@ -21,9 +22,31 @@ std::string randomBytes(std::size_t count) {
     return out;
 }
 
+namespace {
+// OpenSSL 3's one-shot SHA256() looks the algorithm up by name on every call, which costs more than the
+// hash of a short ticket; the backend hashes a ticket on every authenticated request. The algorithm is
+// fetched once, and each thread keeps its own digest context.
+const EVP_MD* sha256Algorithm() {
+    static EVP_MD* md = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    return md;
+}
+
+struct DigestContextDeleter {
+    void operator()(EVP_MD_CTX* ctx) const { EVP_MD_CTX_free(ctx); }
+};
+}  // namespace
+
 std::string sha256(std::string_view data) {
     std::array<unsigned char, SHA256_DIGEST_LENGTH> digest{};
-    SHA256(reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest.data());
+    thread_local std::unique_ptr<EVP_MD_CTX, DigestContextDeleter> ctx(EVP_MD_CTX_new());
+    unsigned int length = 0;
+    const EVP_MD* md = sha256Algorithm();
+    if (!md || !ctx || EVP_DigestInit_ex2(ctx.get(), md, nullptr) != 1 ||
+        EVP_DigestUpdate(ctx.get(), data.data(), data.size()) != 1 ||
+        EVP_DigestFinal_ex(ctx.get(), digest.data(), &length) != 1) {
+        // Only on an OpenSSL without SHA-256 or out of memory; the slow path still gives the right hash.
+        SHA256(reinterpret_cast<const unsigned char*>(data.data()), data.size(), digest.data());
+    }
     return std::string(reinterpret_cast<const char*>(digest.data()), digest.size());
 }
 
