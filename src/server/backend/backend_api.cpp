@@ -6,6 +6,7 @@
 
 #include <chrono>
 
+#include "server/backend/json_string.h"
 #include "server/tokens/crypto.h"
 
 namespace brimvale::server {
@@ -108,6 +109,16 @@ http::Response okAnswer(json&& data) {
     body["status"] = "OK";
     body["data"] = std::move(data);
     return http::makeResponse(200, body.dump(-1, ' ', false, json::error_handler_t::replace));
+}
+
+// The same answer around data that is JSON text already; keys in the order the JSON tree would have them.
+http::Response okAnswerText(const std::string& dataText) {
+    std::string body;
+    body.reserve(dataText.size() + 40);
+    body += "{\"code\":200,\"data\":";
+    body += dataText;
+    body += ",\"status\":\"OK\"}";
+    return http::makeResponse(200, std::move(body));
 }
 
 std::string htmlPage(const std::string& title, const std::string& inner) {
@@ -292,8 +303,11 @@ void BackendApi::execute(const OperationDef& operation, Call call, const std::st
     if (outcome.error && outcome.error->status >= 500) {
         spdlog::warn("backend error code={} status={}", outcome.error->code, outcome.error->status);
     }
-    spdlog::debug("request player={} status={} error={}", call.playerId.empty() ? "-" : call.playerId,
-                  outcome.error ? outcome.error->status : 200u, outcome.error ? outcome.error->code : "-");
+    if (spdlog::should_log(spdlog::level::debug)) {
+        spdlog::debug("request player={} status={} error={}", call.playerId.empty() ? "-" : call.playerId,
+                      outcome.error ? outcome.error->status : 200u,
+                      outcome.error ? outcome.error->code : "-");
+    }
     if (formAnswer) {
         bool ok = !outcome.error;
         return respond(http::makeResponse(
@@ -302,7 +316,8 @@ void BackendApi::execute(const OperationDef& operation, Call call, const std::st
                : htmlPage("The password was not changed", "<p>The link has expired or was used already.</p>"),
             "text/html; charset=utf-8"));
     }
-    respond(outcome.error ? errorAnswer(*outcome.error) : okAnswer(std::move(outcome.data)));
+    if (outcome.error) return respond(errorAnswer(*outcome.error));
+    respond(outcome.dataText.empty() ? okAnswer(std::move(outcome.data)) : okAnswerText(outcome.dataText));
 }
 
 std::optional<ApiError> BackendApi::authenticate(const std::string& ticket, std::int64_t now,
@@ -612,12 +627,25 @@ BackendApi::Outcome BackendApi::getUserData(Call& call) {
     }
     UserData data;
     if (store_.getUserData(whose, own, data) != StoreStatus::Ok) return {internalError()};
+    // {"data":{KEY:{"permission":P,"value":V},...},"playerId":ID}: keys sorted as a JSON object sorts them
+    // (UserData is ordered the same way).
     Outcome out;
-    json values = json::object();
+    std::string& text = out.dataText;
+    text.reserve(64 + data.size() * 48);
+    text += "{\"data\":{";
+    bool first = true;
     for (const auto& [key, v] : data) {
-        values[key] = {{"value", v.value}, {"permission", v.isPublic ? "Public" : "Private"}};
+        if (!first) text += ',';
+        first = false;
+        appendJsonString(text, key);
+        text +=
+            v.isPublic ? ":{\"permission\":\"Public\",\"value\":" : ":{\"permission\":\"Private\",\"value\":";
+        appendJsonString(text, v.value);
+        text += '}';
     }
-    out.data = {{"playerId", whose}, {"data", std::move(values)}};
+    text += "},\"playerId\":";
+    appendJsonString(text, whose);
+    text += '}';
     return out;
 }
 

@@ -50,6 +50,9 @@ private:
     struct Outcome {
         std::optional<ApiError> error;
         nlohmann::json data = nlohmann::json::object();
+        // The data already written as JSON text, used instead of `data` when not empty: hot reads render
+        // their answer directly rather than building a JSON tree for it.
+        std::string dataText{};
     };
     using Operation = Outcome (BackendApi::*)(Call&);
     struct OperationDef {

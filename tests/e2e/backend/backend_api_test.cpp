@@ -167,6 +167,39 @@ TEST_P(BackendTest, UserDataMergesKeysAndOthersSeeOnlyThePublicOnes) {
               "AccountNotFound");
 }
 
+TEST_P(BackendTest, UserDataAnswerIsTheCanonicalJsonOfItsContent) {
+    // The read answer is written directly rather than through a JSON tree; it must still be exactly the
+    // compact JSON of what it holds, keys in order, every odd character escaped as the library does it.
+    auto [player, ticket] = guest();
+    json values = {{"b", "plain"},
+                   {"a", "quote \" backslash \\ slash /"},
+                   {"Z", "caf\u00e9 \u20ac \U0001F3B1"},
+                   {"c", std::string("controls \b\f\n\r\t \x01\x1f \x7f")},
+                   {"k\"ey\n", "odd key"}};
+    ASSERT_EQ(client().call("UpdateUserData", {{"data", values}, {"permission", "Private"}}, ticket).status,
+              200u);
+    ASSERT_EQ(client()
+                  .call("UpdateUserData", {{"data", {{"pub", "seen"}}}, {"permission", "Public"}}, ticket)
+                  .status,
+              200u);
+    for (const auto& [body, whoAsks] :
+         {std::pair{json::object(), ticket}, std::pair{json{{"playerId", player}}, guest().second}}) {
+        auto answer = client().call("GetUserData", body, whoAsks);
+        ASSERT_EQ(answer.status, 200u) << answer.body;
+        EXPECT_EQ(answer.body, answer.json().dump()) << answer.body;
+        EXPECT_EQ(answer.json()["data"]["playerId"], player);
+    }
+    auto own = client().call("GetUserData", json::object(), ticket).json()["data"]["data"];
+    for (const auto& [key, value] : values.items()) {
+        EXPECT_EQ(own[key]["value"], value) << key;
+        EXPECT_EQ(own[key]["permission"], "Private") << key;
+    }
+    EXPECT_EQ(own["pub"]["permission"], "Public");
+    auto fresh = client().call("GetUserData", json::object(), guest().second);
+    EXPECT_EQ(fresh.body, fresh.json().dump());
+    EXPECT_TRUE(fresh.json()["data"]["data"].empty());
+}
+
 TEST_P(BackendTest, UserDataLimitsAreEnforcedWithClearCodes) {
     auto [id, ticket] = guest();
     json many = json::object();
