@@ -4,6 +4,7 @@
 
 #include <boost/asio/post.hpp>
 
+#include <algorithm>
 #include <chrono>
 
 #include "server/backend/json_string.h"
@@ -344,8 +345,11 @@ std::optional<ApiError> BackendApi::authenticate(const std::string& ticket, std:
         if (session.expiresAt <= now)
             return ApiError{401, "SessionExpired", "The session has expired; log in again"};
     }
-    // Sliding expiry, written at most once a minute per session and off the caller's path.
-    if (session.expiresAt - now < config_.sessionTtlSeconds - 60) {
+    // Sliding expiry without a write on every use: the session is renewed, off the caller's path, once a
+    // meaningful part of its lifetime has passed since the last renewal (a minute, or a tenth of a short
+    // lifetime, at least one second).
+    std::int64_t renewEvery = std::clamp<std::int64_t>(config_.sessionTtlSeconds / 10, 1, 60);
+    if (session.expiresAt - now <= config_.sessionTtlSeconds - renewEvery) {
         session.expiresAt = now + config_.sessionTtlSeconds;
         std::int64_t expiresAt = session.expiresAt;
         boost::asio::post(workers_, [this, hash, expiresAt] { store_.extendSession(hash, expiresAt); });

@@ -137,6 +137,38 @@ TEST_P(ServerLifecycle, SessionsExpireAfterTheirLifetime) {
     EXPECT_EQ(late.json()["error"], "SessionExpired");
 }
 
+TEST_P(ServerLifecycle, SlidingRenewalExtendsTheSessionAndIsStoredAcrossARestart) {
+    // Lifetime 3 s, renewed by a use once at least 1 s has passed. Times are whole seconds on the server,
+    // so every wait below keeps half a second from the boundaries.
+    if (!start({{"BRIMVALE_SESSIONS_TTL_SECONDS", "3"}})) GTEST_SKIP() << sut_->skipReason;
+    auto begin = std::chrono::steady_clock::now();
+    auto at = [&](double seconds) {
+        std::this_thread::sleep_until(begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                  std::chrono::duration<double>(seconds)));
+    };
+    std::string ticket;
+    {
+        HttpClient client(sut_->server.port());
+        ticket =
+            client.call("LoginWithCustomID", {{"customId", uniqueName("slide-")}, {"createAccount", true}})
+                .json()["data"]["sessionTicket"];
+        at(1.5);
+        ASSERT_EQ(client.call("GetUserData", json::object(), ticket).status, 200u);
+    }
+    // The renewal must reach the store, not only the server's memory: a new process knows only the store.
+    ASSERT_EQ(sut_->server.stop(), 0);
+    ASSERT_TRUE(sut_->server.restart());
+    HttpClient client(sut_->server.port());
+    at(3.5);
+    auto renewed = client.call("GetUserData", json::object(), ticket);
+    EXPECT_EQ(renewed.status, 200u) << "without the renewal the session would have ended at 3 s: "
+                                    << renewed.body;
+    at(8.0);
+    auto late = client.call("GetUserData", json::object(), ticket);
+    EXPECT_EQ(late.status, 401u);
+    EXPECT_EQ(late.json()["error"], "SessionExpired") << "a session known to the server still ends";
+}
+
 TEST_P(ServerLifecycle, OneAddressIsLimitedAcrossAccounts) {
     if (!start({{"BRIMVALE_LIMITS_LOGINS_PER_MINUTE_PER_ADDRESS", "3"},
                 {"BRIMVALE_LIMITS_RECOVERY_PER_HOUR_PER_ADDRESS", "2"}})) {
