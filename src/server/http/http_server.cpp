@@ -34,6 +34,7 @@ Response errorResponse(unsigned status, const char* code, const char* message) {
     return makeResponse(status,
                         std::string("{\"error\":\"") + code + "\",\"errorMessage\":\"" + message + "\"}");
 }
+
 // Writes the start line and the header fields of `response` into `out` exactly as Beast's serializer would.
 // False for a chunked answer, which is left to Beast.
 bool serializeHeader(const Response& response, std::string& out) {
