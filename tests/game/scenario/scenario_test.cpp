@@ -36,6 +36,7 @@ do = "wait_rest"
 [[action]]
 do = "wait"
 seconds = 2
+screenshot = "shots/after_wait.png"
 [[action]]
 do = "pause"
 [[action]]
@@ -61,6 +62,8 @@ timeout = 90
     EXPECT_EQ(s.actions[5].strength, 50);
     EXPECT_FLOAT_EQ(s.actions[6].seconds, 60.0f);
     EXPECT_FLOAT_EQ(s.actions[7].seconds, 2.0f);
+    EXPECT_EQ(s.actions[7].screenshot, "shots/after_wait.png");
+    EXPECT_EQ(s.actions[6].screenshot, "");
     EXPECT_EQ(s.actions[10].kind, Kind::ClockOut);
     EXPECT_FLOAT_EQ(s.actions[10].seconds, 90.0f);
 }
@@ -89,6 +92,12 @@ TEST(ScenarioTest, MalformedFilesAreRefusedWithTheReason) {
         {"table = -1\n[[action]]\ndo = \"pause\"\n", "'table'"},
         {"offline = 1\n[[action]]\ndo = \"pause\"\n", "'offline'"},
         {"[[action]\n", "not a valid TOML"},
+        {"[[action]]\ndo = \"pause\"\nscreenshot = 3\n", "'screenshot' must be a file name"},
+        {"[[action]]\ndo = \"pause\"\nscreenshot = \"../up.png\"\n", "inside the screenshot folder"},
+        {"[[action]]\ndo = \"pause\"\nscreenshot = \"a/../../up.png\"\n", "inside the screenshot folder"},
+        {"[[action]]\ndo = \"pause\"\nscreenshot = \"/tmp/abs.png\"\n", "inside the screenshot folder"},
+        {"[[action]]\ndo = \"pause\"\nscreenshot = \"shot.bmp\"\n", "relative .png path"},
+        {"[[action]]\ndo = \"pause\"\nscreenshot = \"\"\n", "relative .png path"},
     };
     for (const auto& c : cases) {
         auto r = Scenario::parse(c.text, "bad.toml");
