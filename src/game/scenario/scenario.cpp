@@ -83,6 +83,12 @@ public:
         }
         return true;
     }
+    bool flag(const char* key) {
+        const toml::node* n = t_.get(key);
+        if (n == nullptr) return false;
+        if (!n->is_boolean()) fail(std::string("'") + key + "' must be true or false");
+        return n->value<bool>().value_or(false);
+    }
     void onlyKeys(std::initializer_list<const char*> allowed) {
         for (const auto& [k, v] : t_) {
             bool known = k.str() == "do" || k.str() == "screenshot";
@@ -192,7 +198,8 @@ Scenario::Result Scenario::parse(std::string_view text, const std::string& sourc
         Reader r(t, where + " (" + name + ")");
         switch (a.kind) {
             case Kind::PlaceCueBall:
-                r.onlyKeys({"at", "behind", "pocket", "gap"});
+                r.onlyKeys({"at", "behind", "pocket", "gap", "hold"});
+                a.hold = r.flag("hold");
                 if (t.get("behind") != nullptr) {
                     if (t.get("at") != nullptr)
                         r.fail("needs either 'at' or 'behind' with 'pocket', not both");
@@ -224,7 +231,8 @@ Scenario::Result Scenario::parse(std::string_view text, const std::string& sourc
                 break;
             }
             case Kind::Spin:
-                r.onlyKeys({"offset"});
+                r.onlyKeys({"offset", "hold"});
+                a.hold = r.flag("hold");
                 if (r.pair("offset", a.x, a.y) && std::hypot(a.x, a.y) > 1.65f + 1e-6f)
                     r.fail("'offset' must lie within 1.65 of the centre");
                 break;

@@ -152,12 +152,21 @@ bool ScenarioRunner::play() {
     frames(2);
 
     for (const ScenarioAction& a : scenario_.actions) {
+        finishHeld();
         if (!act(a)) return false;
         if (stopped_) return fail(a, "the window was closed");
         if (!writeScreenshot(a)) return false;
     }
+    finishHeld();
     MatchLog::emit("end", "scenario=" + scenario_.name);
     return true;
+}
+
+void ScenarioRunner::finishHeld() {
+    if (!held_) return;
+    auto step = std::move(held_);
+    held_ = nullptr;
+    step();
 }
 
 bool ScenarioRunner::writeScreenshot(const ScenarioAction& a) {
@@ -218,8 +227,17 @@ bool ScenarioRunner::placeCueBall(const ScenarioAction& a) {
         const Vec3 dir = Vec3{u.x, u.y, 0.0f}.normalized();
         to = {b.x - dir.x * a.gap, b.y - dir.y * a.gap, from.z};
     }
-    drag(screenOf(from), screenOf(to), 12);
-    frames(2);
+    const Vec2 start = screenOf(from), end = screenOf(to);
+    down(start);
+    for (int i = 1; i <= 12; ++i) move(start + (end - start) * (static_cast<float>(i) / 12.0f));
+    auto lift = [this, end] {
+        up(end);
+        frames(2);
+    };
+    if (a.hold)
+        held_ = lift;
+    else
+        lift();
     return true;
 }
 
@@ -291,11 +309,18 @@ bool ScenarioRunner::spin(const ScenarioAction& a) {
     tap(screenOf(small->transform().position()));
     frames(15);
     if (!big->activeInHierarchy()) return fail(a, "the spin selector did not open");
-    const Vec3 c = circle1->transform().position();
-    drag(screenOf(c), screenOf(c + Vec3{a.x, a.y, 0.0f}), 10);
+    // From wherever the marker is to the offset from the enlarged ball's centre.
+    const Vec3 centre = big->transform().position();
+    drag(screenOf(circle1->transform().position()), screenOf(centre + Vec3{a.x, a.y, 0.0f}), 10);
     // Close it with a tap on the darkened background, away from the enlarged ball.
-    tap(screenOf(big->transform().position() + Vec3{-4.5f, -2.5f, 0.0f}));
-    frames(15);
+    auto close = [this, centre] {
+        tap(screenOf(centre + Vec3{-4.5f, -2.5f, 0.0f}));
+        frames(15);
+    };
+    if (a.hold)
+        held_ = close;
+    else
+        close();
     return true;
 }
 

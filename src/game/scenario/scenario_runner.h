@@ -46,6 +46,7 @@ public:
 
 private:
     bool play();
+    void finishHeld();
     bool writeScreenshot(const ScenarioAction& a);
     void frame();
     void frames(int n);
@@ -78,6 +79,7 @@ private:
     engine::Engine* engine_ = nullptr;
     engine::FrameDriver* frames_ = nullptr;
     std::optional<std::filesystem::path> screenshotDir_;  // empty: screenshots are skipped
+    std::function<void()> held_;                          // the last step of a held action, still to do
     bool stopped_ = false;                                // the driver refused a frame (window closed)
     std::vector<std::string> lines_;
     std::ostream* out_ = nullptr;

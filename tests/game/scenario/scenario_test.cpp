@@ -28,6 +28,7 @@ angle = -12.5
 [[action]]
 do = "spin"
 offset = [0, -0.8]
+hold = true
 [[action]]
 do = "shoot"
 strength = 50
@@ -59,6 +60,8 @@ timeout = 90
     EXPECT_FALSE(s.actions[2].angle);
     EXPECT_FLOAT_EQ(*s.actions[3].angle, -12.5f);
     EXPECT_FLOAT_EQ(s.actions[4].y, -0.8f);
+    EXPECT_TRUE(s.actions[4].hold);
+    EXPECT_FALSE(s.actions[0].hold);
     EXPECT_EQ(s.actions[5].strength, 50);
     EXPECT_FLOAT_EQ(s.actions[6].seconds, 60.0f);
     EXPECT_FLOAT_EQ(s.actions[7].seconds, 2.0f);
@@ -92,6 +95,8 @@ TEST(ScenarioTest, MalformedFilesAreRefusedWithTheReason) {
         {"table = -1\n[[action]]\ndo = \"pause\"\n", "'table'"},
         {"offline = 1\n[[action]]\ndo = \"pause\"\n", "'offline'"},
         {"[[action]\n", "not a valid TOML"},
+        {"[[action]]\ndo = \"spin\"\noffset = [0, 0]\nhold = 1\n", "'hold' must be true or false"},
+        {"[[action]]\ndo = \"shoot\"\nstrength = 5\nhold = true\n", "unknown key 'hold'"},
         {"[[action]]\ndo = \"pause\"\nscreenshot = 3\n", "'screenshot' must be a file name"},
         {"[[action]]\ndo = \"pause\"\nscreenshot = \"../up.png\"\n", "inside the screenshot folder"},
         {"[[action]]\ndo = \"pause\"\nscreenshot = \"a/../../up.png\"\n", "inside the screenshot folder"},
