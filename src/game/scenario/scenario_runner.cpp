@@ -153,8 +153,10 @@ bool ScenarioRunner::play() {
 
     for (const ScenarioAction& a : scenario_.actions) {
         finishHeld();
-        if (!act(a)) return false;
+        const bool done = act(a);
+        // A closed window starves the action of frames; that, not the action's own complaint, is why.
         if (stopped_) return fail(a, "the window was closed");
+        if (!done) return false;
         if (!writeScreenshot(a)) return false;
     }
     finishHeld();

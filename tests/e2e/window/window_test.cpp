@@ -19,6 +19,7 @@
 #include "engine/render/ball_renderer.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/sprite.h"
+#include "engine/scene_physics/scene_physics.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -27,6 +28,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_pointer_router.h"
+#include "game/scenario/scenario_runner.h"
 #include "game/utils/render_showcase.h"
 #include "x_server.h"
 
@@ -263,6 +265,28 @@ TEST_F(Window, RadialFillAndScrollViewClippingShowInThePicture) {
     EXPECT_LT(shot->getPixel(250, 150).r, 0.2f);  // lower right
     EXPECT_GT(shot->getPixel(900, 400).g, 0.9f);  // inside the scroll view
     EXPECT_LT(shot->getPixel(900, 230).g, 0.2f);  // the content goes on below, clipped
+}
+
+TEST_F(Window, ClosingTheWindowStopsAScenarioAndSaysSo) {
+    ScenePhysics physics;
+    engine.setPhysics(&physics);
+    auto parsed = game::Scenario::parse(
+        "[[action]]\ndo = \"wait\"\nseconds = 0.2\n[[action]]\ndo = \"wait_rest\"\n", "closing.toml");
+    ASSERT_TRUE(parsed) << parsed.error;
+    game::ScenarioRunner runner(*parsed.scenario);
+    // The first frames run; the close arrives while the script waits for a shot that never comes.
+    engine.addFrameListener([n = 0]() mutable {
+        if (++n == 20) {
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+    });
+    EXPECT_FALSE(runner.run(engine, *backend, dir, nullptr));
+    EXPECT_NE(runner.error().find("wait_rest: the window was closed"), std::string::npos) << runner.error();
+    EXPECT_LT(engine.time().frameCount, 60u);
+    engine.scenes().shutdown();
+    engine.setPhysics(nullptr);
 }
 
 TEST(WindowProgram, ScreenshotAndBenchOptionsWork) {
