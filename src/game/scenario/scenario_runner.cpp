@@ -123,7 +123,6 @@ bool ScenarioRunner::run(std::ostream* out) {
     physics_ = BallPhysics::makeRunner();
     engine_->setPhysics(physics_.get());
     ui_ = std::make_unique<engine::UiPointerRouter>(*engine_);
-    engine_->addPointerRouter(ui_.get());
     GameSceneOptions options;
     options.rackSeed = scenario_.seed;
     registerTableScenes(engine_->scenes(), options);
