@@ -30,5 +30,5 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   ./build/release/apps/brimvale/brimvale "$@"
 else
   echo "[play] no display: playing a scripted offline frame headless (one line per game event)"
-  ./build/release/apps/brimvale/brimvale --scenario scenarios/full_frame.toml "$@"
+  ./build/release/apps/brimvale/brimvale --headless --scenario scenarios/full_frame.toml "$@"
 fi

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Writes a PNG of the table scene and of every view of the render showcase (see docs/screenshots.md)
-# into a folder, under a private Xvfb when no display is set. Usage: scripts/screenshots.sh [OUT_DIR] [BUILD_DIR]
+# Writes a PNG of the table scene, the seven pictures of the scripted frame in the table scene
+# (scenarios/screenshot_frame.toml, in OUT_DIR/frame/) and every view of the render showcase (see
+# docs/screenshots.md) into a folder, under a private Xvfb when no display is set.
+# Usage: scripts/screenshots.sh [OUT_DIR] [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out=${1:-screenshots}
@@ -21,4 +23,7 @@ done
 run "$game" --mute --showcase break --after-frames 40 --screenshot "$out/break.png"
 # The table scene itself, at the break.
 run "$game" --mute --after-frames 30 --screenshot "$out/game.png"
+# A scripted frame played in the table scene, one picture per situation (its log goes to frame.log).
+run "$game" --mute --no-vsync --scenario scenarios/screenshot_frame.toml --screenshot-dir "$out/frame" \
+  >"$out/frame.log"
 echo "[screenshots] written to $out/"

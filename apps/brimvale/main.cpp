@@ -1,6 +1,6 @@
 // brimvale: the game. Parses the command line, reads the client configuration, and runs the table in a
-// window (default), headless on a fixed clock (--headless: tests, bots, CI), or a scenario file headless
-// (--scenario FILE).
+// window (default), headless on a fixed clock (--headless: tests, bots, CI), or a scenario file in the
+// window or headless (--scenario FILE).
 #include <CLI/CLI.hpp>
 
 #include <algorithm>
@@ -33,6 +33,7 @@ struct Options {
     int table = 0;
     std::string config;
     std::string scenario;
+    std::string screenshotDir = ".";
     std::string screenshot;
     unsigned long long afterFrames = 2;
     unsigned long long benchFrames = 0;
@@ -106,6 +107,17 @@ int runInWindow(const Options& opt) {
     w.audio = !opt.mute;
     // The frame-cost bench measures the render showcase's break unless a view is named.
     const std::string view = !opt.showcase.empty() ? opt.showcase : (opt.benchFrames > 0 ? "break" : "");
+    if (!opt.scenario.empty()) {
+        // The scenario runner loads the table itself and runs the frames, each one drawn.
+        w.setup = [&](engine::Engine& e, WindowControl&) {
+            e.setPhysics(&physics);
+            return true;
+        };
+        w.play = [&](engine::Engine& e, engine::FrameDriver& frames) {
+            return game::runScenario(opt.scenario, e, frames, opt.screenshotDir);
+        };
+        return runWindow(w);
+    }
     w.setup = [&, view](engine::Engine& e, WindowControl&) {
         e.setPhysics(&physics);
         if (!view.empty()) {
@@ -138,7 +150,11 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1.0f, 1000.0f));
     app.add_option("--table", opt.table, "Table number of the offline frame (0-7)")->check(CLI::Range(0, 7));
     app.add_option("--config", opt.config, "Client configuration file (default: config/brimvale.toml)");
-    app.add_option("--scenario", opt.scenario, "Play a scenario file headless and print its game events");
+    app.add_option("--scenario", opt.scenario,
+                   "Play a scenario file (in the window, or with --headless without one) and print its game "
+                   "events");
+    app.add_option("--screenshot-dir", opt.screenshotDir,
+                   "Folder the scenario's screenshots are written to (default: the current folder)");
     app.add_option("--screenshot", opt.screenshot, "Write a PNG of the window, then quit");
     app.add_option("--after-frames", opt.afterFrames, "Frames drawn before the screenshot (default 2)");
     app.add_option("--bench-frames", opt.benchFrames, "Time this many frames and print CPU ms per frame");
@@ -152,7 +168,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     if (!loadConfig(opt, argv[0])) return 2;
-    if (!opt.scenario.empty()) return game::runScenario(opt.scenario);
+    if (!opt.scenario.empty() && opt.headless) return game::runScenario(opt.scenario);
     if (!opt.headless) {
 #ifdef BRIMVALE_HAS_WINDOW
         return runInWindow(opt);
@@ -160,5 +176,6 @@ int main(int argc, char** argv) {
         engine::log().warn("this build has no window (SDL2 was not found); running headless");
 #endif
     }
+    if (!opt.scenario.empty()) return game::runScenario(opt.scenario);
     return runHeadless(opt);
 }

@@ -87,6 +87,7 @@ int runWindow(const WindowOptions& opt) {
     engine::UiPointerRouter ui(engine);
     Control control(backend);
     if (opt.setup && !opt.setup(engine, control)) return 1;
+    if (opt.play) return opt.play(engine, backend);
 
     bool screenshotOk = true;
     const bool bench = opt.benchFrames > 0;

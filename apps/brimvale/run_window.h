@@ -1,6 +1,7 @@
 // runWindow: the game in an SDL window. main() fills WindowOptions from the command line; the setup
 // callback registers and loads the scenes (and may keep the WindowControl to take screenshots after
-// scripted actions). Returns the process exit code.
+// scripted actions); a play callback (the scenario runner) may run the frames itself instead of the
+// window's own loop. Returns the process exit code.
 #pragma once
 
 #include <cstdint>
@@ -9,7 +10,8 @@
 
 namespace engine {
 class Engine;
-}
+class FrameDriver;
+}  // namespace engine
 
 // What the setup callback (a scenario runner, say) can ask of the running window.
 class WindowControl {
@@ -30,6 +32,10 @@ struct WindowOptions {
     bool audio = true;
     // Registers and loads the scenes; false stops the program (it has said why).
     std::function<bool(engine::Engine&, WindowControl&)> setup;
+    // When set, runs after setup in place of the window's frame loop: it runs every frame through the
+    // driver (which shows the frame before, reads the window's events and draws the new one) and
+    // returns the exit code. The screenshot, frame and bench options do not apply.
+    std::function<int(engine::Engine&, engine::FrameDriver&)> play;
 };
 
 int runWindow(const WindowOptions& options);

@@ -164,6 +164,10 @@ struct WorldSettings {
     // How long two balls stay in contact in an impact (pool balls: 200-300 us). Balls on the cloth
     // closer than the impact speed times this take one impact together, as a compliant cluster.
     double impactDuration = 2.5e-4;
+    // Balls on the cloth nearer than this fraction of their radius take an impact together whatever
+    // its speed: a rack laid with its rows a hair apart breaks as a touching rack does instead of
+    // passing the hit down its two edges ball by ball.
+    double rackGapRadii = 0.08;
 };
 
 }  // namespace brimvale::physics

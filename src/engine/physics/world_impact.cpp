@@ -6,7 +6,9 @@
 // the first line of centres it meets (the edges of a rack) and throws the front ball back. Here the
 // cluster's contacts are Hertzian springs (force k d^1.5, unloading at e^2 of it so that a lone pair
 // leaves with restitution e), integrated over the impact with the positions held (the balls move a
-// small fraction of a radius meanwhile), each gap closing before its spring loads. The impulse then
+// small fraction of a radius meanwhile), each gap closing before its spring loads. A rack laid by hand
+// has its rows a hair apart (the game lays them 1.8 radii apart, not the touching sqrt(3)); its balls
+// join the impact and their gaps are narrowed, so it breaks as a tight rack does. The impulse then
 // travels through the contact network as it does through real balls: along a straight chain almost
 // wholly to the last ball, across a rack to every ball behind the struck one. Friction and spin
 // follow from each contact's total normal impulse, as in a pairwise impact.
@@ -27,6 +29,11 @@ constexpr double kSubStepsPerImpact = 48.0;
 constexpr int kMaxSubSteps = 4000;
 // Gaps up to this count as touching (the sweeps report a hit at once below 1e-12).
 constexpr double kTouchGap = 1e-9;
+// The widest gap a shared impact works with, as a fraction of the distance the impact closes. The
+// compliant impact spreads a rack whose gaps close early in the impact; gaps that close late in it
+// (or after it) split it into a sequence of hard hits again, which sends the hit down the rack's
+// two edges and leaves its inside in place.
+constexpr double kWidestSharedGap = 0.14;
 
 std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
     if (a > b) std::swap(a, b);
@@ -44,7 +51,12 @@ bool World::resolveCluster(std::uint32_t ia, std::uint32_t ib) {
     const double v0 = -dot(A0.v - B0.v, n0);
     if (!(v0 > 0.0)) return false;
     const double tau = settings_.impactDuration;
-    const double reach = v0 * tau;  // gaps closed within one impact
+    // Balls this near share the impact: the gaps it closes, and the hair gaps of a laid rack.
+    const double hair = std::max(0.0, settings_.rackGapRadii) * 0.5 * (A0.r + B0.r);
+    const double reach = std::max(v0 * tau, hair);
+    // Inside the shared impact no gap is wider than this: the balls of a rack take the hit together
+    // however evenly they were laid.
+    const double widestGap = kWidestSharedGap * v0 * tau;
     cluster_.clear();
     cluster_.push_back(ia);
     cluster_.push_back(ib);
@@ -82,7 +94,8 @@ bool World::resolveCluster(std::uint32_t ia, std::uint32_t ib) {
             // Gaps the sweeps take for touching start touching: the positions do not change here, so
             // such a pair must leave the impact separating or it would be met again at once.
             const bool touching = gap <= kTouchGap;
-            clusterPairs_.push_back({a, b, n, touching ? 0.0 : -gap, -dot(relV, n), 0.0, relV, e, touching});
+            const double depth = touching ? 0.0 : -std::min(gap, widestGap);
+            clusterPairs_.push_back({a, b, n, depth, -dot(relV, n), 0.0, relV, e, touching});
         }
 
     const double h = tau / kSubStepsPerImpact;

@@ -83,9 +83,15 @@ public:
         }
         return true;
     }
+    bool flag(const char* key) {
+        const toml::node* n = t_.get(key);
+        if (n == nullptr) return false;
+        if (!n->is_boolean()) fail(std::string("'") + key + "' must be true or false");
+        return n->value<bool>().value_or(false);
+    }
     void onlyKeys(std::initializer_list<const char*> allowed) {
         for (const auto& [k, v] : t_) {
-            bool known = k.str() == "do";
+            bool known = k.str() == "do" || k.str() == "screenshot";
             for (const char* a : allowed) known = known || k.str() == a;
             if (!known) fail("unknown key '" + std::string(k.str()) + "'");
         }
@@ -96,6 +102,17 @@ private:
     std::string where_;
     std::string error_;
 };
+
+// A picture's name stays inside the folder it is written to: relative, no parent steps, a .png file.
+bool screenshotNameIsSafe(const std::string& name) {
+    if (name.empty() || name.find('\0') != std::string::npos || name.find('\\') != std::string::npos)
+        return false;
+    const std::filesystem::path p(name);
+    if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+    for (const auto& part : p)
+        if (part == "..") return false;
+    return p.extension() == ".png" && p.stem() != "";
+}
 
 Scenario::Result fail(std::string message) {
     return {std::nullopt, std::move(message)};
@@ -181,7 +198,8 @@ Scenario::Result Scenario::parse(std::string_view text, const std::string& sourc
         Reader r(t, where + " (" + name + ")");
         switch (a.kind) {
             case Kind::PlaceCueBall:
-                r.onlyKeys({"at", "behind", "pocket", "gap"});
+                r.onlyKeys({"at", "behind", "pocket", "gap", "hold"});
+                a.hold = r.flag("hold");
                 if (t.get("behind") != nullptr) {
                     if (t.get("at") != nullptr)
                         r.fail("needs either 'at' or 'behind' with 'pocket', not both");
@@ -213,7 +231,8 @@ Scenario::Result Scenario::parse(std::string_view text, const std::string& sourc
                 break;
             }
             case Kind::Spin:
-                r.onlyKeys({"offset"});
+                r.onlyKeys({"offset", "hold"});
+                a.hold = r.flag("hold");
                 if (r.pair("offset", a.x, a.y) && std::hypot(a.x, a.y) > 1.65f + 1e-6f)
                     r.fail("'offset' must lie within 1.65 of the centre");
                 break;
@@ -241,6 +260,14 @@ Scenario::Result Scenario::parse(std::string_view text, const std::string& sourc
             case Kind::Resume:
                 r.onlyKeys({});
                 break;
+        }
+        if (const toml::node* shot = t.get("screenshot")) {
+            if (!shot->is_string())
+                r.fail("'screenshot' must be a file name");
+            else
+                a.screenshot = *shot->value<std::string>();
+            if (r.ok() && !screenshotNameIsSafe(a.screenshot))
+                r.fail("'screenshot' must be a relative .png path inside the screenshot folder (no '..')");
         }
         if (!r.ok()) return fail(r.error());
         s.actions.push_back(a);

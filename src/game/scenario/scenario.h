@@ -39,6 +39,12 @@ struct ScenarioAction {
     int ball = 0;                // Aim at a ball (when angle is empty)
     int strength = 0;            // Shoot
     float seconds = 0.0f;        // Wait; WaitRest and ClockOut: the longest wait before the run is failed
+    // PlaceCueBall, Spin: stop short of the last step (the finger stays on the cue ball; the selector
+    // stays open); the next action, or the end of the scenario, finishes it first.
+    bool hold = false;
+    // Any action: a PNG of the window after its last frame, relative to the screenshot folder
+    // (empty: none). Headless runs skip it.
+    std::string screenshot;
 };
 
 struct Scenario {

@@ -3,10 +3,13 @@
 #include <cmath>
 #include <iostream>
 
+#include "engine/backend/headless/headless_backend.h"
 #include "engine/core/camera.h"
 #include "engine/core/engine.h"
+#include "engine/core/frame_driver.h"
 #include "engine/core/physics_runner.h"
 #include "engine/core/scene.h"
+#include "engine/log/log.h"
 #include "engine/ui/ui_pointer_router.h"
 #include "game/core/game_manager.h"
 #include "game/match/match_log.h"
@@ -35,13 +38,15 @@ ScenarioRunner::ScenarioRunner(Scenario scenario) : scenario_(std::move(scenario
 ScenarioRunner::~ScenarioRunner() {
     if (listener_ != 0) MatchLog::removeListener(listener_);
     // The UI router leaves the engine itself; then the scene, whose unload still tells the physics.
+    headless_.reset();
     ui_.reset();
-    engine_.reset();
+    ownEngine_.reset();
     physics_.reset();
 }
 
 void ScenarioRunner::frame() {
-    engine_->frame(kFrame);
+    if (stopped_) return;
+    if (!frames_->runFrame(kFrame)) stopped_ = true;
 }
 
 void ScenarioRunner::frames(int n) {
@@ -50,7 +55,7 @@ void ScenarioRunner::frames(int n) {
 
 bool ScenarioRunner::framesUntil(const std::function<bool()>& done, float seconds) {
     const int limit = static_cast<int>(std::ceil(seconds / kFrame));
-    for (int i = 0; i < limit; ++i) {
+    for (int i = 0; i < limit && !stopped_; ++i) {
         if (done()) return true;
         frame();
     }
@@ -107,6 +112,26 @@ bool ScenarioRunner::fail(const ScenarioAction& a, const std::string& why) {
 
 bool ScenarioRunner::run(std::ostream* out) {
     out_ = out;
+    ownEngine_ = std::make_unique<engine::Engine>();
+    physics_ = BallPhysics::makeRunner();
+    ownEngine_->setPhysics(physics_.get());
+    ui_ = std::make_unique<engine::UiPointerRouter>(*ownEngine_);
+    headless_ = std::make_unique<engine::HeadlessBackend>(*ownEngine_, kFrame);
+    engine_ = ownEngine_.get();
+    frames_ = headless_.get();
+    return play();
+}
+
+bool ScenarioRunner::run(engine::Engine& engine, engine::FrameDriver& frames,
+                         const std::filesystem::path& screenshotDir, std::ostream* out) {
+    out_ = out;
+    engine_ = &engine;
+    frames_ = &frames;
+    screenshotDir_ = screenshotDir;
+    return play();
+}
+
+bool ScenarioRunner::play() {
     listener_ = MatchLog::addListener([this](const std::string& line) {
         lines_.push_back(line);
         if (out_) *out_ << line << '\n';
@@ -119,11 +144,6 @@ bool ScenarioRunner::run(std::ostream* out) {
     gm.tableNumber = scenario_.table;
     gm.payoutCoins = scenario_.offline ? 0 : gm.payoutCoins;
 
-    engine_ = std::make_unique<engine::Engine>();
-    physics_ = BallPhysics::makeRunner();
-    engine_->setPhysics(physics_.get());
-    ui_ = std::make_unique<engine::UiPointerRouter>(*engine_);
-    engine_->addPointerRouter(ui_.get());
     GameSceneOptions options;
     options.rackSeed = scenario_.seed;
     registerTableScenes(engine_->scenes(), options);
@@ -131,9 +151,34 @@ bool ScenarioRunner::run(std::ostream* out) {
     engine_->scenes().loadNow("GameScene");
     frames(2);
 
-    for (const ScenarioAction& a : scenario_.actions)
-        if (!act(a)) return false;
+    for (const ScenarioAction& a : scenario_.actions) {
+        finishHeld();
+        const bool done = act(a);
+        // A closed window starves the action of frames; that, not the action's own complaint, is why.
+        if (stopped_) return fail(a, "the window was closed");
+        if (!done) return false;
+        if (!writeScreenshot(a)) return false;
+    }
+    finishHeld();
     MatchLog::emit("end", "scenario=" + scenario_.name);
+    return true;
+}
+
+void ScenarioRunner::finishHeld() {
+    if (!held_) return;
+    auto step = std::move(held_);
+    held_ = nullptr;
+    step();
+}
+
+bool ScenarioRunner::writeScreenshot(const ScenarioAction& a) {
+    if (a.screenshot.empty() || !screenshotDir_) return true;
+    const std::filesystem::path file = *screenshotDir_ / a.screenshot;
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    std::string error;
+    if (!frames_->screenshot(file, error)) return fail(a, "screenshot " + file.string() + ": " + error);
+    engine::log().info("screenshot written: {}", file.string());
     return true;
 }
 
@@ -184,8 +229,17 @@ bool ScenarioRunner::placeCueBall(const ScenarioAction& a) {
         const Vec3 dir = Vec3{u.x, u.y, 0.0f}.normalized();
         to = {b.x - dir.x * a.gap, b.y - dir.y * a.gap, from.z};
     }
-    drag(screenOf(from), screenOf(to), 12);
-    frames(2);
+    const Vec2 start = screenOf(from), end = screenOf(to);
+    down(start);
+    for (int i = 1; i <= 12; ++i) move(start + (end - start) * (static_cast<float>(i) / 12.0f));
+    auto lift = [this, end] {
+        up(end);
+        frames(2);
+    };
+    if (a.hold)
+        held_ = lift;
+    else
+        lift();
     return true;
 }
 
@@ -257,11 +311,18 @@ bool ScenarioRunner::spin(const ScenarioAction& a) {
     tap(screenOf(small->transform().position()));
     frames(15);
     if (!big->activeInHierarchy()) return fail(a, "the spin selector did not open");
-    const Vec3 c = circle1->transform().position();
-    drag(screenOf(c), screenOf(c + Vec3{a.x, a.y, 0.0f}), 10);
+    // From wherever the marker is to the offset from the enlarged ball's centre.
+    const Vec3 centre = big->transform().position();
+    drag(screenOf(circle1->transform().position()), screenOf(centre + Vec3{a.x, a.y, 0.0f}), 10);
     // Close it with a tap on the darkened background, away from the enlarged ball.
-    tap(screenOf(big->transform().position() + Vec3{-4.5f, -2.5f, 0.0f}));
-    frames(15);
+    auto close = [this, centre] {
+        tap(screenOf(centre + Vec3{-4.5f, -2.5f, 0.0f}));
+        frames(15);
+    };
+    if (a.hold)
+        held_ = close;
+    else
+        close();
     return true;
 }
 
@@ -307,18 +368,30 @@ bool ScenarioRunner::clockOut(const ScenarioAction& a) {
     return true;
 }
 
-int runScenario(const std::filesystem::path& file) {
+namespace {
+int playFile(const std::filesystem::path& file, const std::function<bool(ScenarioRunner&)>& run) {
     Scenario::Result parsed = Scenario::load(file);
     if (!parsed) {
         std::cerr << "brimvale: malformed scenario: " << parsed.error << '\n';
         return 2;
     }
     ScenarioRunner runner(*parsed.scenario);
-    if (!runner.run(&std::cout)) {
+    if (!run(runner)) {
         std::cerr << "brimvale: scenario stopped: " << runner.error() << '\n';
         return 1;
     }
     return 0;
+}
+}  // namespace
+
+int runScenario(const std::filesystem::path& file) {
+    return playFile(file, [](ScenarioRunner& r) { return r.run(&std::cout); });
+}
+
+int runScenario(const std::filesystem::path& file, engine::Engine& engine, engine::FrameDriver& frames,
+                const std::filesystem::path& screenshotDir) {
+    return playFile(file,
+                    [&](ScenarioRunner& r) { return r.run(engine, frames, screenshotDir, &std::cout); });
 }
 
 }  // namespace game

@@ -166,7 +166,10 @@ void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
     GameObject& posDetector = make(s, "PosDetector", cue.transform().position() + Vec3{-5, 0, 0}, &cue);
     GameObject& cueMoveTo = make(s, "CueMoveTo", cue.transform().position() + Vec3{-1.2f, 0, 0}, &cue);
     (void)cueMoveTo;
-    GameObject& cueHide = make(s, "CueHide", cue.transform().position() + Vec3{-3.1f, 0, -0.01f}, &cue);
+    // The cue-end mask covers the last 0.3 units of the butt (not the shaft, where it would show as a
+    // dark patch on the cloth), so the butt's end blends into the background beyond the table.
+    const float buttEnd = kCueTipGap + (cueStick.sprite ? cueStick.sprite->worldSize().x : 3.25f) - 0.15f;
+    GameObject& cueHide = make(s, "CueHide", cue.transform().position() + Vec3{-buttEnd, 0, -0.01f}, &cue);
     sprite(cueHide, "white", {0.3f, 0.2f}, "controls").sortingOrder = 1;
     cueHide.addComponent<CueHideSetColor>();
 
@@ -184,7 +187,8 @@ void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
     circleLine.setWidth(0.02f);
     circleLine.sortingLayerName = "controls";
     circle.addComponent<CircleLineRenderer>();
-    GameObject& wrongBall = make(s, "WrongBall", {0, 0, TableGeometry::guideDepth});
+    // Part of the guide lines: hidden with them while the cue is (a pocket call pending, balls rolling).
+    GameObject& wrongBall = make(s, "WrongBall", {0, 0, TableGeometry::guideDepth}, &targetLine);
     sprite(wrongBall, "wrong_ball", {0.34f, 0.34f}, "controls");
     wrongBall.setActive(false);
 

@@ -2,9 +2,13 @@
 // real SDL events pushed into the queue, pictures read back from the frame buffer.
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "engine/backend/sdl/sdl_backend.h"
@@ -15,6 +19,7 @@
 #include "engine/render/ball_renderer.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/sprite.h"
+#include "engine/scene_physics/scene_physics.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
@@ -23,6 +28,7 @@
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_pointer_router.h"
+#include "game/scenario/scenario_runner.h"
 #include "game/utils/render_showcase.h"
 #include "x_server.h"
 
@@ -261,6 +267,28 @@ TEST_F(Window, RadialFillAndScrollViewClippingShowInThePicture) {
     EXPECT_LT(shot->getPixel(900, 230).g, 0.2f);  // the content goes on below, clipped
 }
 
+TEST_F(Window, ClosingTheWindowStopsAScenarioAndSaysSo) {
+    ScenePhysics physics;
+    engine.setPhysics(&physics);
+    auto parsed = game::Scenario::parse(
+        "[[action]]\ndo = \"wait\"\nseconds = 0.2\n[[action]]\ndo = \"wait_rest\"\n", "closing.toml");
+    ASSERT_TRUE(parsed) << parsed.error;
+    game::ScenarioRunner runner(*parsed.scenario);
+    // The first frames run; the close arrives while the script waits for a shot that never comes.
+    engine.addFrameListener([n = 0]() mutable {
+        if (++n == 20) {
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            SDL_PushEvent(&e);
+        }
+    });
+    EXPECT_FALSE(runner.run(engine, *backend, dir, nullptr));
+    EXPECT_NE(runner.error().find("wait_rest: the window was closed"), std::string::npos) << runner.error();
+    EXPECT_LT(engine.time().frameCount, 60u);
+    engine.scenes().shutdown();
+    engine.setPhysics(nullptr);
+}
+
 TEST(WindowProgram, ScreenshotAndBenchOptionsWork) {
     std::string reason;
     if (!window_test::displayAvailable(reason)) GTEST_SKIP() << reason;
@@ -285,6 +313,82 @@ TEST(WindowProgram, ScreenshotAndBenchOptionsWork) {
     EXPECT_NE(out.find("p99"), std::string::npos);
     std::string bad = std::string(BRIMVALE_GAME_BINARY) + " --mute --showcase nosuchview > /dev/null 2>&1";
     EXPECT_NE(std::system(bad.c_str()), 0);
+}
+
+// Runs `cmd`, returning its standard output and (in `status`) its exit status.
+std::string output(const std::string& cmd, int& status) {
+    std::string out;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr) {
+        status = -1;
+        return out;
+    }
+    char buf[512];
+    while (fgets(buf, sizeof buf, p)) out += buf;
+    status = pclose(p);
+    return out;
+}
+
+TEST(WindowProgram, ScenarioInTheWindowWritesItsScreenshotsAndPlaysAsHeadless) {
+    std::string reason;
+    if (!window_test::displayAvailable(reason)) GTEST_SKIP() << reason;
+    const auto dir = std::filesystem::temp_directory_path() / ("brimvale_scn_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const auto file = dir / "short.toml";
+    std::ofstream(file) << R"(table = 0
+seed = 3
+expect = ["aim angle="]
+[[action]]
+do = "wait"
+seconds = 0.5
+screenshot = "rack.png"
+[[action]]
+do = "aim"
+angle = 30
+screenshot = "turned/aim.png"
+)";
+    const std::string game = std::string(BRIMVALE_GAME_BINARY) + " --scenario " + file.string();
+    int status = 0;
+    const std::string window = output(
+        game + " --mute --no-vsync --screenshot-dir " + (dir / "shots").string() + " 2>/dev/null", status);
+    ASSERT_EQ(status, 0) << window;
+    // The window draws every frame the headless clock runs, so the game plays out the same.
+    const std::string headless = output(game + " --headless 2>/dev/null", status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(window, headless);
+    EXPECT_NE(window.find(" aim angle="), std::string::npos) << window;
+
+    std::string error;
+    auto rack = readPng(dir / "shots" / "rack.png", error);
+    ASSERT_TRUE(rack) << error;
+    auto aim = readPng(dir / "shots" / "turned" / "aim.png", error);
+    ASSERT_TRUE(aim) << error;
+    ASSERT_EQ(rack->width, 1280);
+    ASSERT_EQ(rack->height, 720);
+    ASSERT_EQ(aim->width, rack->width);
+    ASSERT_EQ(aim->height, rack->height);
+    // The frame just drawn, not an empty buffer: the green cloth on both sides of the aim line.
+    for (auto [x, y] : {std::pair{500, 250}, std::pair{780, 560}}) {
+        Color c = rack->getPixel(x, y);
+        EXPECT_GT(c.g, c.r + 0.15f) << x << "," << y;
+        EXPECT_GT(c.g, c.b + 0.1f) << x << "," << y;
+    }
+    // The second picture is of its own action's frame: the cue and its guide lines have turned.
+    int changed = 0;
+    for (int y = 0; y < rack->height; y += 2)
+        for (int x = 0; x < rack->width; x += 2) {
+            Color a = rack->getPixel(x, y), b = aim->getPixel(x, y);
+            if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) > 0.3f) ++changed;
+        }
+    EXPECT_GT(changed, 300);
+
+    // A picture outside the screenshot folder is refused before anything is played.
+    std::ofstream(file) << "[[action]]\ndo = \"wait\"\nseconds = 0\nscreenshot = \"../out.png\"\n";
+    output(game + " --mute --no-vsync --screenshot-dir " + (dir / "shots").string() + " 2>&1", status);
+    EXPECT_EQ(WEXITSTATUS(status), 2);
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.png"));
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
 }
 
 TEST(WindowProgram, MissingFontStopsTheGameWithAClearMessage) {

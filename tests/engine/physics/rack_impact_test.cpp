@@ -96,6 +96,26 @@ TEST(RackImpact, FullPowerBreakOfTheStandardRackSpreadsItAndKeepsTheApexAtTheFoo
     EXPECT_GT(r.balls[1].position.x, t::kCentreSpotX) << "the apex came back past the centre";
 }
 
+TEST(RackImpact, RackWithItsRowsAHairApartBreaksAsATightOne) {
+    // The game lays its rows 1.8 radii apart (touching rows are sqrt(3) apart), so neighbours in
+    // adjacent rows start 0.06 radii apart; as separate hard hits that rack splits along its edges.
+    const double R = t::kBallRadius;
+    const Vec3 apex = t::rackSlots()[0];
+    std::array<Vec3, 16> start{};
+    start[0] = {t::kBreakSpotX, t::kRespotY, t::kBallDepth};
+    int n = 1;
+    for (int row = 0; row < 5; ++row)
+        for (int place = 0; place <= row; ++place)
+            start[static_cast<std::size_t>(n++)] = {apex.x + row * 1.8 * R, apex.y + (row - 2 * place) * R,
+                                                    t::kBallDepth};
+    std::vector<BallState> balls;
+    for (int i = 0; i < 16; ++i) balls.push_back({i, start[static_cast<std::size_t>(i)], {}, {}});
+    const ShotResult r = simulateShot(balls, shotFromSpeed(start[0], 31.0, 0.0, 0.0, 0.0));
+    ASSERT_TRUE(r.rested);
+    EXPECT_GE(spreadCount(r, start), 8);
+    EXPECT_GT(r.balls[1].position.x, t::kCentreSpotX) << "the apex came back past the centre";
+}
+
 TEST(RackImpact, SeededFullPowerBreaksSpreadTheRack) {
     int total = 0;
     for (std::uint64_t seed = 1; seed <= 20; ++seed) {

@@ -57,8 +57,8 @@ TEST(StandardTable, GoldenSeededBreakHashAndSleepStep) {
     // physics library is compiled without floating-point contraction).
     const t::BreakSetup b = t::seededBreak(1);
     const ShotResult r = simulateShot(rackWithCue(b), {b.impulse, b.impulsePoint});
-    EXPECT_EQ(r.stateHash, 0x4482f098affd5d6dull);
-    EXPECT_EQ(r.steps, 1832u);
+    EXPECT_EQ(r.stateHash, 0x9e98604da3cdfe8cull);
+    EXPECT_EQ(r.steps, 1918u);
     const ShotResult again = simulateShot(rackWithCue(b), {b.impulse, b.impulsePoint});
     EXPECT_EQ(again.stateHash, r.stateHash);
 }

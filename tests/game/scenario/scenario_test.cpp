@@ -28,6 +28,7 @@ angle = -12.5
 [[action]]
 do = "spin"
 offset = [0, -0.8]
+hold = true
 [[action]]
 do = "shoot"
 strength = 50
@@ -36,6 +37,7 @@ do = "wait_rest"
 [[action]]
 do = "wait"
 seconds = 2
+screenshot = "shots/after_wait.png"
 [[action]]
 do = "pause"
 [[action]]
@@ -58,9 +60,13 @@ timeout = 90
     EXPECT_FALSE(s.actions[2].angle);
     EXPECT_FLOAT_EQ(*s.actions[3].angle, -12.5f);
     EXPECT_FLOAT_EQ(s.actions[4].y, -0.8f);
+    EXPECT_TRUE(s.actions[4].hold);
+    EXPECT_FALSE(s.actions[0].hold);
     EXPECT_EQ(s.actions[5].strength, 50);
     EXPECT_FLOAT_EQ(s.actions[6].seconds, 60.0f);
     EXPECT_FLOAT_EQ(s.actions[7].seconds, 2.0f);
+    EXPECT_EQ(s.actions[7].screenshot, "shots/after_wait.png");
+    EXPECT_EQ(s.actions[6].screenshot, "");
     EXPECT_EQ(s.actions[10].kind, Kind::ClockOut);
     EXPECT_FLOAT_EQ(s.actions[10].seconds, 90.0f);
 }
@@ -89,6 +95,14 @@ TEST(ScenarioTest, MalformedFilesAreRefusedWithTheReason) {
         {"table = -1\n[[action]]\ndo = \"pause\"\n", "'table'"},
         {"offline = 1\n[[action]]\ndo = \"pause\"\n", "'offline'"},
         {"[[action]\n", "not a valid TOML"},
+        {"[[action]]\ndo = \"spin\"\noffset = [0, 0]\nhold = 1\n", "'hold' must be true or false"},
+        {"[[action]]\ndo = \"shoot\"\nstrength = 5\nhold = true\n", "unknown key 'hold'"},
+        {"[[action]]\ndo = \"pause\"\nscreenshot = 3\n", "'screenshot' must be a file name"},
+        {"[[action]]\ndo = \"pause\"\nscreenshot = \"../up.png\"\n", "inside the screenshot folder"},
+        {"[[action]]\ndo = \"pause\"\nscreenshot = \"a/../../up.png\"\n", "inside the screenshot folder"},
+        {"[[action]]\ndo = \"pause\"\nscreenshot = \"/tmp/abs.png\"\n", "inside the screenshot folder"},
+        {"[[action]]\ndo = \"pause\"\nscreenshot = \"shot.bmp\"\n", "relative .png path"},
+        {"[[action]]\ndo = \"pause\"\nscreenshot = \"\"\n", "relative .png path"},
     };
     for (const auto& c : cases) {
         auto r = Scenario::parse(c.text, "bad.toml");

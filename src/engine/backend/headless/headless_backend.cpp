@@ -16,9 +16,9 @@ std::uint64_t HeadlessBackend::run(std::uint64_t frames, bool realTime, const st
     const auto period =
         std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameSeconds_));
     std::uint64_t ran = 0;
-    while (ran < frames && !engine_.quitRequested()) {
+    while (ran < frames) {
         if (stop && stop()) break;
-        engine_.frame(frameSeconds_);
+        if (!runFrame(frameSeconds_)) break;
         ++ran;
         if (realTime) {
             next += period;
@@ -26,6 +26,17 @@ std::uint64_t HeadlessBackend::run(std::uint64_t frames, bool realTime, const st
         }
     }
     return ran;
+}
+
+bool HeadlessBackend::runFrame(float seconds) {
+    if (engine_.quitRequested()) return false;
+    engine_.frame(seconds);
+    return true;
+}
+
+bool HeadlessBackend::screenshot(const std::filesystem::path& file, std::string& error) {
+    error = "no picture of " + file.string() + ": nothing is drawn headless";
+    return false;
 }
 
 }  // namespace engine

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/core/frame_driver.h"
+
 namespace engine {
 
 class Engine;
 
-class HeadlessBackend {
+class HeadlessBackend : public FrameDriver {
 public:
     explicit HeadlessBackend(Engine& engine, float frameSeconds = 1.0f / 60.0f);
 
@@ -18,6 +20,10 @@ public:
     // Returns the number of frames run.
     std::uint64_t run(std::uint64_t frames, bool realTime = false, const std::function<bool()>& stop = {});
     float frameSeconds() const { return frameSeconds_; }
+
+    bool runFrame(float seconds) override;
+    // Always false: nothing is drawn headless.
+    bool screenshot(const std::filesystem::path& file, std::string& error) override;
 
 private:
     Engine& engine_;

@@ -244,6 +244,16 @@ void SdlBackend::pumpAudio() {
 
 void SdlBackend::present() {
     SDL_GL_SwapWindow(window_);
+    unshown_ = false;
+}
+
+bool SdlBackend::runFrame(float seconds) {
+    if (unshown_) present();
+    if (!pumpEvents() || engine_.quitRequested()) return false;
+    engine_.frame(seconds);
+    pumpAudio();
+    unshown_ = true;
+    return true;
 }
 
 bool SdlBackend::screenshot(const std::filesystem::path& file, std::string& error) {

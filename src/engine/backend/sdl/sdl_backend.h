@@ -2,7 +2,8 @@
 // core when ES is not offered), installs a GlRenderer on the engine, turns SDL events into the engine's
 // input (the mouse is one touch, real touches keep their own ids, Escape and the Android back key are
 // Key::Back, typed text goes to the focused input field), follows window resizes and background
-// changes, and feeds the audio mixer to the sound device. Main thread only.
+// changes, and feeds the audio mixer to the sound device. As a FrameDriver it runs whole frames for a
+// caller with its own loop (the scenario runner). Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/frame_driver.h"
 #include "engine/render/gl/gl_renderer.h"
 
 struct SDL_Window;
@@ -29,7 +31,7 @@ struct WindowConfig {
     bool audio = true;
 };
 
-class SdlBackend {
+class SdlBackend : public FrameDriver {
 public:
     explicit SdlBackend(Engine& engine);
     ~SdlBackend();
@@ -48,8 +50,12 @@ public:
     // Shows the frame the engine just rendered.
     void present();
     void setVsync(bool on);
-    // Writes what the window shows now (the last rendered frame) as a PNG.
-    bool screenshot(const std::filesystem::path& file, std::string& error);
+    // Writes the last rendered frame as a PNG (before present(), or after runFrame()).
+    bool screenshot(const std::filesystem::path& file, std::string& error) override;
+    // One whole frame: shows the frame drawn before, reads the window's events, runs and draws the
+    // engine's frame and feeds the sound device. The new frame is shown at the next call, so that
+    // screenshot() in between reads exactly the frame just drawn.
+    bool runFrame(float seconds) override;
 
     GlRenderer& renderer() { return renderer_; }
     bool usingGles() const { return gles_; }
@@ -76,6 +82,7 @@ private:
     std::map<std::int64_t, int> fingers_;
     int nextTouchId_ = 1;
     bool closed_ = false;
+    bool unshown_ = false;  // a frame was drawn by runFrame and not yet presented
 };
 
 }  // namespace engine
