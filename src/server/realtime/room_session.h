@@ -19,8 +19,8 @@ class RoomSession : public WsConnection {
 public:
     RoomSession(Socket socket, std::shared_ptr<RoomServiceCore> core);
 
-    // The directory admitted this session into `room`; `frames` go to the client in this order.
-    void enteredRoom(std::shared_ptr<Room> room, std::int32_t actor, Frame first, Frame second);
+    // The room admitted this session as `actor` (and has queued the frames that tell the client).
+    void enteredRoom(std::shared_ptr<Room> room, std::int32_t actor);
     // A join or create was refused; `frame` tells the client.
     void joinRefused(Frame frame);
 
@@ -46,6 +46,7 @@ private:
     std::shared_ptr<RoomServiceCore> core_;
     wire::RoomEnvelope in_;
     wire::RoomEnvelope out_;
+    std::string relayed_;  // the encoded event being relayed, its memory reused
     bool authenticated_ = false;
     bool joining_ = false;
     bool closed_ = false;
