@@ -144,6 +144,7 @@ void WsConnection::start(Request request) {
 }
 
 void WsConnection::answerUpgrade(const Request& request) {
+    if (finished_) return;  // aborted while the request was on its way
     std::string_view problem;
     bool wrongVersion = false;
     const auto key = trimmed(request[http::field::sec_websocket_key]);
