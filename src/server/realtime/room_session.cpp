@@ -5,6 +5,7 @@
 
 #include "protocol/room_rules.h"
 #include "protocol/wire_codec.h"
+#include "server/realtime/event_splice.h"
 #include "server/realtime/room.h"
 #include "server/realtime/room_service_core.h"
 
@@ -70,6 +71,11 @@ Frame RoomSession::rateLimitFrame() {
 }
 
 void RoomSession::onFrame(const char* data, std::size_t size) {
+    // Most frames are match events: those of the usual shapes go on as they came, without a decode.
+    if (room_ && spliceRelayedEvent(std::string_view(data, size), actor_, relayed_)) {
+        room_->relay(actor_, relayed_);
+        return;
+    }
     if (!protocol::parseEnvelope(data, size, in_)) {
         serviceError(protocol::kMalformedMessage, "malformed message", true);
         return;
