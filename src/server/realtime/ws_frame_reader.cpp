@@ -170,7 +170,7 @@ void appendWsClose(std::string& out, std::uint16_t code, std::string_view reason
     char body[2 + kWsMaxCloseReason];
     body[0] = static_cast<char>(code >> 8);
     body[1] = static_cast<char>(code & 0xFF);
-    std::memcpy(body + 2, reason.data(), reason.size());
+    if (!reason.empty()) std::memcpy(body + 2, reason.data(), reason.size());
     appendWsFrame(out, WsOpcode::Close, std::string_view(body, 2 + reason.size()));
 }
 
