@@ -1,6 +1,6 @@
 // The server side of one room-service client connection: authentication, the client's operations and
 // its place in a room. Runs on the connection's strand; the directory and rooms call back through the
-// methods below, which post onto that strand.
+// methods below, which post onto that strand (frames the room sends go straight to the connection).
 #pragma once
 
 #include <cstdint>
