@@ -50,6 +50,9 @@ using Clock = std::chrono::steady_clock;
 using namespace brimvale;
 
 constexpr const char* kAppId = "bench-app";
+// One turn at 60 frames per second: 2 s of aiming, then 3 s of moving balls.
+constexpr int kAimTicks = 120;
+constexpr int kMoveTicks = 180;
 
 std::uint64_t nowNs() {
     return static_cast<std::uint64_t>(
@@ -227,7 +230,7 @@ struct ClientThread {
                 stamp(aim.mutable_raise_event()->mutable_payload()->mutable_floats(), shooter.nextSeq++);
                 shooter.send(frameOf(aim));
                 ++stats.sent;
-                if (++m->phaseTick >= 120) {
+                if (++m->phaseTick >= kAimTicks) {
                     m->moving = true;
                     m->phaseTick = 0;
                 }
@@ -238,7 +241,7 @@ struct ClientThread {
                     shooter.send(frameOf(snapshot));
                     ++stats.sent;
                 }
-                if (++m->phaseTick >= 180) {
+                if (++m->phaseTick >= kMoveTicks) {
                     m->moving = false;
                     m->phaseTick = 0;
                     m->shooter = 1 - m->shooter;
@@ -263,7 +266,11 @@ int runClients(int matches, unsigned short port, int seconds, int threads) {
         auto& w = *workers[static_cast<std::size_t>(i % threads)];
         auto m = std::make_unique<Match>();
         m->room = "match-" + std::to_string(i);
-        m->phaseTick = static_cast<int>(rng() % 120);  // matches out of step, as real ones are
+        // Matches out of step, as real ones are: each starts anywhere in its 5 s turn (2 s aiming, then
+        // 3 s of moving balls), so that the service sees the mean rate, not all matches aiming at once.
+        const int turnTick = static_cast<int>(rng() % (kAimTicks + kMoveTicks));
+        m->moving = turnTick >= kAimTicks;
+        m->phaseTick = m->moving ? turnTick - kAimTicks : turnTick;
         m->due = Clock::now() + std::chrono::microseconds(rng() % 16667);
         for (int k = 0; k < 2; ++k) {
             m->c[k] = std::make_shared<SimClient>(w.ioc, w.stats);
@@ -439,7 +446,7 @@ struct RunResult {
     double windowSeconds = 0;
 };
 
-bool runOne(int matches, int seconds, int threads, const std::string& self, RunResult& out) {
+bool runOne(int matches, int seconds, int threads, int serverCpu, const std::string& self, RunResult& out) {
     const std::string secret = randomSecret();
     net::io_context ioc(1);
     auto tokens = std::make_shared<server::RealtimeToken>(secret);
@@ -454,9 +461,17 @@ bool runOne(int matches, int seconds, int threads, const std::string& self, RunR
     }
     auto guard = net::make_work_guard(ioc);
     std::thread serverThread([&] {
-        // One thread: the service gets at most one core. Not pinned, so that a core busy with another
-        // program does not hold it back; a real-time priority (where allowed) keeps other programs of
-        // a shared machine from taking that core while it has work. It sleeps in epoll when idle.
+        // One thread on one core of its own: the clients' process is kept off that core (see main), and
+        // a real-time priority (where allowed) keeps other programs of a shared machine from taking it
+        // while the service has work. It sleeps in epoll when idle.
+        if (serverCpu >= 0) {
+            cpu_set_t one;
+            CPU_ZERO(&one);
+            CPU_SET(serverCpu, &one);
+            if (pthread_setaffinity_np(pthread_self(), sizeof one, &one) != 0) {
+                std::fprintf(stderr, "note: the server thread could not be pinned\n");
+            }
+        }
         sched_param param{};
         param.sched_priority = 10;
         if (pthread_setschedparam(pthread_self(), SCHED_FIFO, &param) != 0) {
@@ -532,9 +547,28 @@ int main(int argc, char** argv) {
     if (clientsMode > 0) return runClients(clientsMode, port, seconds, threads);
 
     raiseDescriptorLimit();
+    // The last core this process may use is the server's; this thread, and the clients' process
+    // started from it, keep to the others, so that no client thread waits behind the server on its core.
+    int serverCpu = -1;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) >= 2) {
+        for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+            if (CPU_ISSET(cpu, &allowed)) serverCpu = cpu;
+        }
+        cpu_set_t others = allowed;
+        CPU_CLR(serverCpu, &others);
+        if (sched_setaffinity(0, sizeof others, &others) != 0) serverCpu = -1;
+    }
     const double floorUs = loopbackFloorMicros();
     std::printf("realtime room service, one server core, %d s window per K, %d client threads\n", seconds,
                 threads);
+    if (serverCpu >= 0) {
+        std::printf("server thread pinned to cpu %d; the clients use the other %d\n", serverCpu,
+                    CPU_COUNT(&allowed) - 1);
+    } else {
+        std::printf("note: the server thread is not pinned (one usable cpu, or affinity refused)\n");
+    }
     std::printf("baseline: one loopback TCP send + receive of a 620-byte frame costs %.2f us of CPU here\n",
                 floorUs);
     std::printf("%7s %7s %10s %9s %9s %9s %9s %9s %10s %12s %9s\n", "K", "paired", "events/s", "lost",
@@ -545,7 +579,7 @@ int main(int argc, char** argv) {
     int best = 0;
     for (int k : sweep) {
         RunResult r;
-        if (!runOne(k, seconds, threads, self, r)) break;
+        if (!runOne(k, seconds, threads, serverCpu, self, r)) break;
         const auto lost = r.sent > r.received ? r.sent - r.received : 0;
         const double perEvent = r.relayed ? r.cpuSeconds * 1e6 / static_cast<double>(r.relayed) : 0.0;
         std::printf("%7d %7d %10.0f %9llu %9llu %9.2f %9.2f %9.2f %9.1f%% %12.2f %9.2f\n", r.matches,

@@ -1,14 +1,15 @@
-// One live room of the room service: its members and their traffic, on the room's own strand.
-// The directory strand admits and removes players; sessions hand it events to relay. Every call
-// posts onto the strand and may be made from any thread.
+// One live room of the room service: its members and their traffic. The directory strand admits and
+// removes players; sessions hand it events to relay on their own strands. Every call may be made from
+// any thread: a short lock over the members orders what each of them receives, and the frames go
+// straight into the members' connections without a hop through another executor.
 #pragma once
 
 #include <atomic>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/strand.hpp>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "brimvale_wire.pb.h"
@@ -21,7 +22,7 @@ class RoomSession;
 
 class Room : public std::enable_shared_from_this<Room> {
 public:
-    Room(boost::asio::io_context& ioc, std::string name, std::atomic<std::uint64_t>* relayed);
+    Room(std::string name, std::atomic<std::uint64_t>* relayed);
 
     const std::string& name() const { return name_; }
 
@@ -31,10 +32,10 @@ public:
                std::string userId, RoomSettings settings, bool created);
     // Removes a player; the others receive "player left", and a player that left by itself "room left".
     void remove(std::int32_t actor, wire::PlayerLeft::Reason reason);
-    // Hands an event frame to every member except its sender, in the order relay was called.
-    void relay(std::int32_t sender, Frame frame);
+    // Hands an event message to every member except its sender, in the order relay was called.
+    void relay(std::int32_t sender, std::string_view message);
     // Hands a frame to every member.
-    void broadcast(Frame frame);
+    void broadcast(const Frame& frame);
 
 private:
     struct Member {
@@ -44,9 +45,9 @@ private:
         std::string userId;
     };
 
-    boost::asio::strand<boost::asio::io_context::executor_type> strand_;
     std::string name_;
     std::atomic<std::uint64_t>* relayed_;
+    std::mutex mutex_;  // guards members_; held while their connections queue a frame, never longer
     std::vector<Member> members_;
 };
 

@@ -17,7 +17,7 @@ namespace {
 
 std::shared_ptr<Room> makeRoom(void* context, const std::string& name) {
     auto* core = static_cast<RoomServiceCore*>(context);
-    return std::make_shared<Room>(core->ioc, name, &core->eventsRelayed);
+    return std::make_shared<Room>(name, &core->eventsRelayed);
 }
 
 std::uint64_t randomSeed() {

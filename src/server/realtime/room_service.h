@@ -1,7 +1,7 @@
 // The realtime room service of brimvale-server: WebSocket connections that authenticate with a
 // realtime token, then join the lobby, find, create, join and leave rooms and relay match events.
 // Created by the server's wiring; its handlers run on the io_context's thread pool, the directory
-// of rooms on one strand, each room's members and traffic on the room's own strand.
+// of rooms on one strand; each room's members and traffic under the room's own short lock.
 #pragma once
 
 #include <boost/asio/io_context.hpp>

@@ -5,6 +5,7 @@
 
 #include "protocol/room_rules.h"
 #include "protocol/wire_codec.h"
+#include "server/realtime/event_splice.h"
 #include "server/realtime/room.h"
 #include "server/realtime/room_service_core.h"
 
@@ -70,6 +71,11 @@ Frame RoomSession::rateLimitFrame() {
 }
 
 void RoomSession::onFrame(const char* data, std::size_t size) {
+    // Most frames are match events: those of the usual shapes go on as they came, without a decode.
+    if (room_ && spliceRelayedEvent(std::string_view(data, size), actor_, relayed_)) {
+        room_->relay(actor_, relayed_);
+        return;
+    }
     if (!protocol::parseEnvelope(data, size, in_)) {
         serviceError(protocol::kMalformedMessage, "malformed message", true);
         return;
@@ -240,7 +246,8 @@ void RoomSession::raiseEvent() {
     event->set_code(raise->code());
     event->set_sender(actor_);
     event->mutable_payload()->Swap(raise->mutable_payload());
-    room_->relay(actor_, frameOf(out_));
+    out_.SerializeToString(&relayed_);
+    room_->relay(actor_, relayed_);
 }
 
 void RoomSession::leaveRoom() {
@@ -253,9 +260,8 @@ void RoomSession::leaveRoom() {
     actor_ = 0;
 }
 
-void RoomSession::enteredRoom(std::shared_ptr<Room> room, std::int32_t actor, Frame first, Frame second) {
-    net::post(strand(), [self = self(), room = std::move(room), actor, first = std::move(first),
-                         second = std::move(second)]() mutable {
+void RoomSession::enteredRoom(std::shared_ptr<Room> room, std::int32_t actor) {
+    net::post(strand(), [self = self(), room = std::move(room), actor]() mutable {
         self->joining_ = false;
         if (self->closed_) {
             // The connection ended while the directory admitted it.
@@ -264,8 +270,6 @@ void RoomSession::enteredRoom(std::shared_ptr<Room> room, std::int32_t actor, Fr
         }
         self->room_ = std::move(room);
         self->actor_ = actor;
-        self->send(std::move(first));
-        if (second) self->send(std::move(second));
     });
 }
 

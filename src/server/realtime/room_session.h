@@ -1,6 +1,6 @@
 // The server side of one room-service client connection: authentication, the client's operations and
 // its place in a room. Runs on the connection's strand; the directory and rooms call back through the
-// methods below, which post onto that strand.
+// methods below, which post onto that strand (frames the room sends go straight to the connection).
 #pragma once
 
 #include <cstdint>
@@ -19,8 +19,8 @@ class RoomSession : public WsConnection {
 public:
     RoomSession(Socket socket, std::shared_ptr<RoomServiceCore> core);
 
-    // The directory admitted this session into `room`; `frames` go to the client in this order.
-    void enteredRoom(std::shared_ptr<Room> room, std::int32_t actor, Frame first, Frame second);
+    // The room admitted this session as `actor` (and has queued the frames that tell the client).
+    void enteredRoom(std::shared_ptr<Room> room, std::int32_t actor);
     // A join or create was refused; `frame` tells the client.
     void joinRefused(Frame frame);
 
@@ -46,6 +46,7 @@ private:
     std::shared_ptr<RoomServiceCore> core_;
     wire::RoomEnvelope in_;
     wire::RoomEnvelope out_;
+    std::string relayed_;  // the encoded event being relayed, its memory reused
     bool authenticated_ = false;
     bool joining_ = false;
     bool closed_ = false;

@@ -1,22 +1,28 @@
 #include "server/realtime/ws_connection.h"
 
+#include <openssl/evp.h>
 #include <spdlog/spdlog.h>
-#include <boost/asio/bind_executor.hpp>
+#include <sys/socket.h>
+
+#include <algorithm>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/http/read.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
+#include <cerrno>
+#include <cstring>
 
 namespace brimvale::server {
 
 namespace beast = boost::beast;
-namespace websocket = beast::websocket;
+namespace http = beast::http;
 namespace net = boost::asio;
 
 namespace {
 
 // Moves the connection onto a strand of its own, whatever executor the accepting listener used, so that
-// every handler of the stream (Beast's intermediate ones too) runs serialised.
+// every handler of the socket runs serialised.
 using StrandSocket = net::basic_stream_socket<net::ip::tcp, WsConnection::Executor>;
 
 StrandSocket onOwnStrand(WsConnection::Socket socket, net::io_context& ioc) {
@@ -30,178 +36,467 @@ StrandSocket onOwnStrand(WsConnection::Socket socket, net::io_context& ioc) {
     return moved;
 }
 
-// A close reason longer than this does not fit in a control frame.
-constexpr std::size_t kMaxCloseReason = 120;
+constexpr auto kUpgradeTimeout = std::chrono::seconds(10);
+// A read takes what the socket holds up to this much: every frame in it is handled in one go.
+constexpr std::size_t kReadChunk = 4096;
+constexpr std::size_t kMinReadSpace = 512;
+// Buffers that grew for a large message shrink back once it is gone.
+constexpr std::size_t kKeepOutCapacity = 64 * 1024;
+
+bool validKey(std::string_view key) {
+    // Sixteen bytes in base64: 22 characters and "==".
+    if (key.size() != 24 || key.substr(22) != "==") return false;
+    return std::all_of(key.begin(), key.begin() + 22, [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+               c == '/';
+    });
+}
+
+std::string acceptKey(std::string_view key) {
+    std::string text(key);
+    text += "258EAFA5-E914-47DA-95CA-C5AB0DC85B11";
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha1(), nullptr);
+    unsigned char encoded[4 * ((EVP_MAX_MD_SIZE + 2) / 3) + 1];
+    const int n = EVP_EncodeBlock(encoded, digest, static_cast<int>(length));
+    return std::string(reinterpret_cast<const char*>(encoded), static_cast<std::size_t>(std::max(n, 0)));
+}
+
+std::string trimmed(beast::string_view field) {
+    std::string_view s(field.data(), field.size());
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return std::string(s);
+}
+
 }  // namespace
 
+// Frames queued while a read handler runs go out when it ends: one write per connection for all the
+// frames it was given, and none while the handler still holds a room's lock.
+class WsConnection::Batch {
+public:
+    Batch() { ++depth(); }
+    ~Batch() {
+        if (--depth() > 0) return;
+        auto& list = pending();
+        for (std::size_t i = 0; i < list.size(); ++i) list[i]->flushNow();
+        list.clear();
+    }
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    static bool active() { return depth() > 0; }
+    static void add(std::shared_ptr<WsConnection> connection) { pending().push_back(std::move(connection)); }
+
+private:
+    static int& depth() {
+        thread_local int d = 0;
+        return d;
+    }
+    static std::vector<std::shared_ptr<WsConnection>>& pending() {
+        thread_local std::vector<std::shared_ptr<WsConnection>> p;
+        return p;
+    }
+};
+
 WsConnection::WsConnection(Socket socket, net::io_context& ioc, const WsLimits& limits)
-    : ws_(onOwnStrand(std::move(socket), ioc)),
-      strand_(ws_.get_executor()),
+    : socket_(onOwnStrand(std::move(socket), ioc)),
+      strand_(socket_.get_executor()),
       timer_(strand_),
       limits_(limits),
       bucket_(limits.ratePerSecond, limits.rateBurst, std::chrono::steady_clock::now()),
+      reader_(limits.maxMessageBytes),
       lastReceived_(std::chrono::steady_clock::now()),
       currentTimeout_(limits.heartbeatTimeout) {}
 
-void WsConnection::configure() {
-    websocket::stream_base::timeout timeouts{};
-    timeouts.handshake_timeout = std::chrono::seconds(10);
-    timeouts.idle_timeout = websocket::stream_base::none();
-    timeouts.keep_alive_pings = false;
-    ws_.set_option(timeouts);
-    ws_.read_message_max(limits_.maxMessageBytes);
-    ws_.auto_fragment(false);
-    ws_.binary(true);
-}
-
 void WsConnection::start() {
     net::dispatch(strand_, [self = shared_from_this()] {
-        self->configure();
         self->armTimer();
-        self->ws_.async_accept(net::bind_executor(
-            self->strand_, [self](boost::system::error_code ec) { self->onAccepted(ec); }));
+        self->parser_ = std::make_unique<RequestParser>();
+        self->parser_->header_limit(8 * 1024);
+        self->parser_->body_limit(4 * 1024);
+        http::async_read(self->socket_, self->upgradeBuffer_, *self->parser_,
+                         [self](boost::system::error_code ec, std::size_t) {
+                             if (ec) {
+                                 self->finish(CloseCause::ClosedByPeer);
+                                 return;
+                             }
+                             // Whatever the client sent after its request begins its first frames.
+                             const auto rest = self->upgradeBuffer_.cdata();
+                             self->in_.assign(static_cast<const char*>(rest.data()),
+                                              static_cast<const char*>(rest.data()) + rest.size());
+                             self->inBegin_ = 0;
+                             self->inEnd_ = self->in_.size();
+                             self->upgradeBuffer_ = beast::flat_buffer();
+                             const Request request = self->parser_->release();
+                             self->parser_.reset();
+                             self->answerUpgrade(request);
+                         });
     });
 }
 
 void WsConnection::start(Request request) {
-    net::dispatch(strand_, [self = shared_from_this(), request = std::move(request)]() mutable {
-        self->configure();
+    net::dispatch(strand_, [self = shared_from_this(), request = std::move(request)] {
         self->armTimer();
-        self->ws_.async_accept(
-            request, net::bind_executor(self->strand_,
-                                        [self](boost::system::error_code ec) { self->onAccepted(ec); }));
+        self->answerUpgrade(request);
     });
 }
 
-void WsConnection::onAccepted(boost::system::error_code ec) {
-    if (ec) {
-        finish(CloseCause::ClosedByPeer);
+void WsConnection::answerUpgrade(const Request& request) {
+    if (finished_) return;  // aborted while the request was on its way
+    std::string_view problem;
+    bool wrongVersion = false;
+    const auto key = trimmed(request[http::field::sec_websocket_key]);
+    if (request.method() != http::verb::get) {
+        problem = "the upgrade request must use GET";
+    } else if (request.version() < 11) {
+        problem = "the upgrade request must be HTTP/1.1";
+    } else if (request.find(http::field::host) == request.end()) {
+        problem = "the upgrade request has no Host";
+    } else if (!beast::websocket::is_upgrade(request)) {
+        problem = "not a WebSocket upgrade request";
+    } else if (!validKey(key)) {
+        problem = "missing or malformed Sec-WebSocket-Key";
+    } else if (trimmed(request[http::field::sec_websocket_version]) != "13") {
+        problem = "unsupported Sec-WebSocket-Version";
+        wrongVersion = true;
+    }
+    std::string answer;
+    if (problem.empty()) {
+        answer =
+            "HTTP/1.1 101 Switching Protocols\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+            "Sec-WebSocket-Accept: " +
+            acceptKey(key) + "\r\n\r\n";
+    } else {
+        answer = wrongVersion ? "HTTP/1.1 426 Upgrade Required\r\nSec-WebSocket-Version: 13\r\n"
+                              : "HTTP/1.1 400 Bad Request\r\n";
+        answer += "Connection: close\r\nContent-Type: text/plain\r\nContent-Length: " +
+                  std::to_string(problem.size()) + "\r\n\r\n";
+        answer += problem;
+    }
+    Flush result;
+    {
+        std::lock_guard lock(outMutex_);
+        out_.insert(0, answer);  // before any frame queued during the handshake
+        open_ = true;
+        if (!problem.empty()) {
+            sendClosed_ = true;
+            shutdownWhenFlushed_ = true;
+        }
+        result = flushLocked();
+    }
+    afterFlush(result);
+    if (!problem.empty()) {
+        // Waits for the client to go; the upgrade deadline drops one that stays.
+        discardInput_ = true;
+        inBegin_ = inEnd_ = 0;
+        readNext();
         return;
     }
     accepted_ = true;
     lastReceived_ = std::chrono::steady_clock::now();
-    readNext();
-    if (!writing_) writeNext();  // frames queued during the handshake
-}
-
-void WsConnection::readNext() {
-    ws_.async_read(buffer_, net::bind_executor(strand_, [self = shared_from_this()](
-                                                            boost::system::error_code ec, std::size_t bytes) {
-                       self->onRead(ec, bytes);
-                   }));
-}
-
-void WsConnection::onRead(boost::system::error_code ec, std::size_t) {
-    if (ec) {
-        // A message over the size limit makes the stream send its own "too big" close frame.
-        finish(abortCause_);
-        return;
+    armTimer();
+    if (inEnd_ > inBegin_) {
+        Batch batch;
+        handleInput(lastReceived_);
     }
-    const auto now = std::chrono::steady_clock::now();
-    lastReceived_ = now;
-    if (currentTimeout_ != limits_.heartbeatTimeout) {
-        currentTimeout_ = limits_.heartbeatTimeout;
-        armTimer();
-    }
-    if (closing_) {
-        buffer_.consume(buffer_.size());
-        readNext();
-        return;
-    }
-    if (!ws_.got_binary()) {
-        buffer_.consume(buffer_.size());
-        closeAfterQueue("binary frames only");
-        readNext();
-        return;
-    }
-    if (!bucket_.take(now)) {
-        buffer_.consume(buffer_.size());
-        spdlog::info("websocket connection over its rate limit; closing it");
-        sendThenClose(rateLimitFrame(), "rate limit exceeded");
-        readNext();
-        return;
-    }
-    const auto data = buffer_.cdata();
-    onFrame(static_cast<const char*>(data.data()), data.size());
-    buffer_.consume(buffer_.size());
     if (!finished_) readNext();
 }
 
-void WsConnection::send(Frame frame) {
-    net::dispatch(strand_, [self = shared_from_this(), frame = std::move(frame)]() mutable {
-        if (self->finished_ || self->closing_) return;
-        if (self->queue_.size() >= self->limits_.maxQueuedFrames) {
-            // A peer that does not read its frames must not hold the server's memory.
-            spdlog::warn("websocket connection does not read its frames; closing it");
-            self->queue_.clear();
-            self->closeAfterQueue("send queue overflow");
+void WsConnection::readNext() {
+    if (inBegin_ == inEnd_) {
+        inBegin_ = inEnd_ = 0;
+        if (inWanted_ == 0 && in_.size() > 2 * kReadChunk) {
+            in_.resize(kReadChunk);
+            in_.shrink_to_fit();
+        }
+    }
+    const std::size_t need = std::max(inWanted_, kReadChunk);
+    if (in_.size() - inBegin_ < need || in_.size() - inEnd_ < kMinReadSpace) {
+        if (inBegin_ > 0) {
+            std::memmove(in_.data(), in_.data() + inBegin_, inEnd_ - inBegin_);
+            inEnd_ -= inBegin_;
+            inBegin_ = 0;
+        }
+        in_.resize(std::max({in_.size(), need, inEnd_ + kMinReadSpace}));
+    }
+    socket_.async_read_some(net::buffer(in_.data() + inEnd_, in_.size() - inEnd_),
+                            [self = shared_from_this()](boost::system::error_code ec, std::size_t bytes) {
+                                self->onRead(ec, bytes);
+                            });
+}
+
+void WsConnection::onRead(boost::system::error_code ec, std::size_t bytes) {
+    if (ec) {
+        finish(abortCause_);
+        return;
+    }
+    if (finished_) return;
+    inEnd_ += bytes;
+    if (discardInput_) {
+        inBegin_ = inEnd_ = 0;
+        readNext();
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    if (!closing_) {
+        // A peer that does not answer our close frame is not kept alive by what else it sends.
+        lastReceived_ = now;
+        if (currentTimeout_ != limits_.heartbeatTimeout) {
+            currentTimeout_ = limits_.heartbeatTimeout;
+            armTimer();
+        }
+    }
+    {
+        Batch batch;
+        handleInput(now);
+    }
+    if (!finished_) readNext();
+}
+
+void WsConnection::handleInput(std::chrono::steady_clock::time_point now) {
+    while (!finished_ && !discardInput_ && inBegin_ < inEnd_) {
+        WsFrameEvent event;
+        const std::size_t used = reader_.next(in_.data() + inBegin_, inEnd_ - inBegin_, event);
+        if (event.kind == WsFrameKind::Error) {
+            failConnection(event.code, event.error);
             return;
         }
-        self->queue_.push_back(std::move(frame));
-        if (!self->writing_) self->writeNext();
-    });
+        if (used == 0) {
+            inWanted_ = event.wanted;
+            return;
+        }
+        inWanted_ = 0;
+        inBegin_ += used;
+        switch (event.kind) {
+            case WsFrameKind::Message:
+                handleMessage(event, now);
+                break;
+            case WsFrameKind::Ping: {
+                Flush result;
+                {
+                    std::lock_guard lock(outMutex_);
+                    if (sendClosed_) break;
+                    queueLocked(WsOpcode::Pong, event.payload);
+                    result = writeOrDeferLocked();
+                }
+                afterFlush(result);
+                break;
+            }
+            case WsFrameKind::Close:
+                if (!closing_) {
+                    // The peer began the closing handshake: answer it, then end the connection.
+                    std::lock_guard lock(outMutex_);
+                    if (!sendClosed_) {
+                        const auto code = event.code == kWsCloseNoStatus ? kWsCloseNormal : event.code;
+                        appendWsClose(out_, code, {});
+                        sendClosed_ = true;
+                    }
+                }
+                finish(abortCause_);
+                return;
+            case WsFrameKind::Pong:
+            case WsFrameKind::None:
+            case WsFrameKind::Error:
+                break;
+        }
+    }
+}
+
+void WsConnection::handleMessage(const WsFrameEvent& event, std::chrono::steady_clock::time_point now) {
+    if (closing_) return;
+    if (event.text) {
+        closeAfterQueue(kWsClosePolicy, "binary frames only");
+        return;
+    }
+    if (!bucket_.take(now)) {
+        spdlog::info("websocket connection over its rate limit; closing it");
+        const Frame frame = rateLimitFrame();
+        send(frame);
+        closeAfterQueue(kWsClosePolicy, "rate limit exceeded");
+        return;
+    }
+    onFrame(event.payload.data(), event.payload.size());
+}
+
+void WsConnection::send(std::string_view message) {
+    Flush result;
+    {
+        std::lock_guard lock(outMutex_);
+        if (sendClosed_) return;
+        if (queuedFrames_ >= limits_.maxQueuedFrames) {
+            // A peer that does not read its frames must not hold the server's memory.
+            spdlog::warn("websocket connection does not read its frames; closing it");
+            out_.clear();
+            appendWsClose(out_, kWsClosePolicy, "send queue overflow");
+            sendClosed_ = true;
+            net::post(strand_, [self = shared_from_this()] {
+                self->closing_ = true;
+                self->abortCause_ = CloseCause::Kicked;
+            });
+        } else {
+            queueLocked(WsOpcode::Binary, message);
+        }
+        result = writeOrDeferLocked();
+    }
+    afterFlush(result);
 }
 
 void WsConnection::sendThenClose(Frame frame, std::string reason) {
     net::dispatch(
         strand_, [self = shared_from_this(), frame = std::move(frame), reason = std::move(reason)]() mutable {
             if (self->finished_ || self->closing_) return;
-            if (frame) self->queue_.push_back(std::move(frame));
-            self->closeAfterQueue(std::move(reason));
+            self->send(frame);
+            self->closeAfterQueue(kWsClosePolicy, reason);
         });
 }
 
-void WsConnection::closeAfterQueue(std::string reason) {
+void WsConnection::closeAfterQueue(std::uint16_t code, std::string_view reason) {
     if (closing_ || finished_) return;
     closing_ = true;
-    closeReason_ = std::move(reason);
-    if (closeReason_.size() > kMaxCloseReason) closeReason_.resize(kMaxCloseReason);
     abortCause_ = CloseCause::Kicked;
-    if (!writing_) writeNext();
+    Flush result;
+    {
+        std::lock_guard lock(outMutex_);
+        if (!sendClosed_) {
+            appendWsClose(out_, code, reason);
+            sendClosed_ = true;
+        }
+        result = writeOrDeferLocked();
+    }
+    afterFlush(result);
 }
 
-void WsConnection::writeNext() {
-    if (finished_ || !accepted_) {
-        writing_ = false;
-        return;
-    }
-    if (queue_.empty()) {
-        writing_ = false;
-        if (closing_) {
-            writing_ = true;
-            ws_.async_close(
-                websocket::close_reason(websocket::close_code::policy_error, closeReason_),
-                net::bind_executor(strand_, [self = shared_from_this()](boost::system::error_code) {
-                    // The peer's close frame ends the read loop; a peer that never answers is
-                    // dropped by the heartbeat deadline.
-                    self->writing_ = false;
-                }));
+void WsConnection::failConnection(std::uint16_t code, std::string_view reason) {
+    // The input cannot be parsed past this point: send the close frame, end our side of the stream and
+    // wait for the peer to end its side.
+    closing_ = true;
+    discardInput_ = true;
+    inBegin_ = inEnd_ = 0;
+    Flush result;
+    {
+        std::lock_guard lock(outMutex_);
+        if (!sendClosed_) {
+            appendWsClose(out_, code, reason);
+            sendClosed_ = true;
         }
-        return;
+        shutdownWhenFlushed_ = true;
+        result = writeOrDeferLocked();
     }
-    writing_ = true;
-    ws_.async_write(
-        net::buffer(*queue_.front()),
-        net::bind_executor(strand_, [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
-            if (ec) {
-                self->writing_ = false;
-                self->queue_.clear();
-                boost::system::error_code ignored;
-                self->ws_.next_layer().close(ignored);
-                return;
-            }
-            self->queue_.pop_front();
-            self->writeNext();
-        }));
+    afterFlush(result);
+}
+
+void WsConnection::queueLocked(WsOpcode opcode, std::string_view payload) {
+    appendWsFrame(out_, opcode, payload);
+    ++queuedFrames_;
+}
+
+WsConnection::Flush WsConnection::writeOrDeferLocked() {
+    if (!open_ || blocked_ || inBatch_) return Flush::Done;
+    if (Batch::active()) {
+        inBatch_ = true;
+        Batch::add(shared_from_this());
+        return Flush::Done;
+    }
+    return flushLocked();
+}
+
+WsConnection::Flush WsConnection::flushLocked() {
+    if (socketClosed_ || blocked_ || !open_) return Flush::Done;
+    const int fd = socket_.native_handle();
+    while (outPos_ < out_.size()) {
+        const auto n = ::send(fd, out_.data() + outPos_, out_.size() - outPos_, MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n > 0) {
+            outPos_ += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The socket is full: the rest goes out by an asynchronous write; later frames wait in out_.
+            writing_.assign(out_, outPos_, std::string::npos);
+            out_.clear();
+            outPos_ = 0;
+            blocked_ = true;
+            return Flush::Blocked;
+        }
+        out_.clear();
+        outPos_ = 0;
+        sendClosed_ = true;
+        return Flush::Failed;
+    }
+    out_.clear();
+    outPos_ = 0;
+    queuedFrames_ = 0;
+    if (out_.capacity() > kKeepOutCapacity) std::string().swap(out_);
+    if (shutdownWhenFlushed_) {
+        shutdownWhenFlushed_ = false;
+        ::shutdown(fd, SHUT_WR);
+    }
+    return Flush::Done;
+}
+
+void WsConnection::afterFlush(Flush result) {
+    if (result == Flush::Done) return;
+    // Posted, never run inline: the caller may hold a lock of its own (a room's) or be inside a handler.
+    net::post(strand_, [self = shared_from_this(), result] {
+        if (result == Flush::Blocked) {
+            self->writeBlocked();
+        } else if (!self->finished_) {
+            std::lock_guard lock(self->outMutex_);
+            self->socketClosed_ = true;
+            boost::system::error_code ignored;
+            self->socket_.close(ignored);  // the pending read fails and finishes the connection
+        }
+    });
+}
+
+void WsConnection::flushNow() {
+    Flush result;
+    {
+        std::lock_guard lock(outMutex_);
+        inBatch_ = false;
+        result = flushLocked();
+    }
+    afterFlush(result);
+}
+
+void WsConnection::writeBlocked() {
+    // writing_ belongs to this write until it completes: nothing else touches it while blocked_ holds.
+    net::async_write(socket_, net::buffer(writing_),
+                     [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
+                         Flush result;
+                         {
+                             std::lock_guard lock(self->outMutex_);
+                             self->blocked_ = false;
+                             self->writing_.clear();
+                             if (self->writing_.capacity() > kKeepOutCapacity)
+                                 std::string().swap(self->writing_);
+                             if (ec) {
+                                 self->out_.clear();
+                                 self->sendClosed_ = true;
+                                 result = self->socketClosed_ ? Flush::Done : Flush::Failed;
+                             } else {
+                                 result = self->flushLocked();
+                             }
+                         }
+                         self->afterFlush(result);
+                     });
 }
 
 void WsConnection::abort(CloseCause cause) {
     net::dispatch(strand_, [self = shared_from_this(), cause] {
         if (self->finished_) return;
         self->abortCause_ = cause;
+        if (!self->accepted_) {
+            self->finish(cause);
+            return;
+        }
+        std::lock_guard lock(self->outMutex_);
+        self->socketClosed_ = true;
+        self->sendClosed_ = true;
         boost::system::error_code ignored;
-        self->ws_.next_layer().close(ignored);
-        if (!self->accepted_) self->finish(cause);
+        self->socket_.close(ignored);  // the pending read fails and finishes the connection
     });
 }
 
@@ -215,11 +510,16 @@ void WsConnection::keepWithoutHeartbeats(std::chrono::milliseconds keep) {
 }
 
 void WsConnection::armTimer() {
-    timer_.expires_at(lastReceived_ + currentTimeout_);
-    timer_.async_wait([self = shared_from_this()](boost::system::error_code ec) {
+    // One wait per deadline, not per frame: when it fires, a frame that came meanwhile moves it on.
+    auto deadline = [this] {
+        return lastReceived_ + (accepted_
+                                    ? currentTimeout_
+                                    : std::min<std::chrono::milliseconds>(currentTimeout_, kUpgradeTimeout));
+    };
+    timer_.expires_at(deadline());
+    timer_.async_wait([self = shared_from_this(), deadline](boost::system::error_code ec) {
         if (ec || self->finished_) return;
-        const auto deadline = self->lastReceived_ + self->currentTimeout_;
-        if (std::chrono::steady_clock::now() >= deadline) {
+        if (std::chrono::steady_clock::now() >= deadline()) {
             self->abort(CloseCause::HeartbeatLost);
         } else {
             self->armTimer();
@@ -230,10 +530,17 @@ void WsConnection::armTimer() {
 void WsConnection::finish(CloseCause cause) {
     if (finished_) return;
     finished_ = true;
-    queue_.clear();
-    timer_.cancel();
     boost::system::error_code ignored;
-    ws_.next_layer().close(ignored);
+    timer_.cancel(ignored);
+    {
+        std::lock_guard lock(outMutex_);
+        flushLocked();  // a close answer still queued gets its chance
+        open_ = false;
+        sendClosed_ = true;
+        socketClosed_ = true;
+        out_.clear();
+        socket_.close(ignored);
+    }
     onClosed(cause);
 }
 

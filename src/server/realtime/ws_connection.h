@@ -1,7 +1,8 @@
-// One server-side WebSocket connection of the room or chat service: binary frames in and out on the
-// connection's own strand, a size limit per message, a token-bucket rate limit, a heartbeat deadline
-// and a bounded send queue. Services derive from it; onFrame and onClosed run on the strand.
-// send() and the close calls may be called from any thread.
+// One server-side WebSocket connection of the room or chat service: the upgrade handshake, then binary
+// messages in (our own RFC 6455 framing, a size limit per message, a token-bucket rate limit, a heartbeat
+// deadline) and out (one write buffer, a bounded number of queued frames). Services derive from it;
+// onFrame and onClosed run on the connection's strand. send(), the close calls and abort() may be
+// called from any thread, also while the caller holds its own lock (they never call back into it).
 #pragma once
 
 #include <boost/asio/basic_stream_socket.hpp>
@@ -11,15 +12,18 @@
 #include <boost/asio/strand.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/message.hpp>
+#include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/string_body.hpp>
-#include <boost/beast/websocket/stream.hpp>
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "server/realtime/token_bucket.h"
+#include "server/realtime/ws_frame_reader.h"
 
 namespace brimvale::server {
 
@@ -40,8 +44,7 @@ class WsConnection : public std::enable_shared_from_this<WsConnection> {
 public:
     using Socket = boost::asio::ip::tcp::socket;
     using Request = boost::beast::http::request<boost::beast::http::string_body>;
-    // Concrete executor types: a relayed event passes through several handlers, and type-erased
-    // executors cost an allocation and indirect calls at each of them.
+    // Concrete executor types: type-erased executors cost an allocation and indirect calls per handler.
     using Executor = boost::asio::strand<boost::asio::io_context::executor_type>;
 
     WsConnection(Socket socket, boost::asio::io_context& ioc, const WsLimits& limits);
@@ -51,8 +54,11 @@ public:
     void start();
     void start(Request request);
 
-    // Queues one binary frame; frames go out in the order queued.
-    void send(Frame frame);
+    // Queues one binary message; messages go out in the order queued. The bytes are copied.
+    void send(std::string_view message);
+    void send(const Frame& frame) {
+        if (frame) send(std::string_view(*frame));
+    }
     // Sends `frame`, then closes with a policy-error close frame carrying `reason`.
     void sendThenClose(Frame frame, std::string reason);
     // Drops the connection at once (heartbeat lost); onClosed follows with `cause`.
@@ -63,7 +69,7 @@ public:
     const Executor& strand() const { return strand_; }
 
 protected:
-    // One binary frame arrived (on the strand). The bytes are valid during the call only.
+    // One binary message arrived (on the strand). The bytes are valid during the call only.
     virtual void onFrame(const char* data, std::size_t size) = 0;
     // The connection is over (on the strand), called once.
     virtual void onClosed(CloseCause cause) = 0;
@@ -71,37 +77,67 @@ protected:
     virtual Frame rateLimitFrame() = 0;
 
 private:
-    void configure();
-    void onAccepted(boost::system::error_code ec);
-    void readNext();
-    void onRead(boost::system::error_code ec, std::size_t bytes);
-    void writeNext();
-    void closeAfterQueue(std::string reason);
-    void armTimer();
-    void finish(CloseCause cause);
-
-    // The bare socket: the WebSocket layer keeps its own handshake time-out, and the heartbeat deadline
-    // below covers silent peers, so the timed stream layer would only add work to every read and write.
     using Stream = boost::asio::basic_stream_socket<boost::asio::ip::tcp, Executor>;
     using Timer =
         boost::asio::basic_waitable_timer<std::chrono::steady_clock,
                                           boost::asio::wait_traits<std::chrono::steady_clock>, Executor>;
+    using RequestParser = boost::beast::http::request_parser<boost::beast::http::string_body>;
+    enum class Flush { Done, Blocked, Failed };
+    class Batch;
 
-    boost::beast::websocket::stream<Stream> ws_;
-    Executor strand_;  // the stream's executor: a strand of its own
-    boost::beast::flat_buffer buffer_;
+    // On the strand.
+    void answerUpgrade(const Request& request);
+    void readNext();
+    void onRead(boost::system::error_code ec, std::size_t bytes);
+    void handleInput(std::chrono::steady_clock::time_point now);
+    void handleMessage(const WsFrameEvent& event, std::chrono::steady_clock::time_point now);
+    void closeAfterQueue(std::uint16_t code, std::string_view reason);
+    void failConnection(std::uint16_t code, std::string_view reason);
+    void writeBlocked();
+    void armTimer();
+    void finish(CloseCause cause);
+
+    // Any thread; the *Locked ones with outMutex_ held.
+    void queueLocked(WsOpcode opcode, std::string_view payload);
+    Flush writeOrDeferLocked();
+    Flush flushLocked();
+    void afterFlush(Flush result);
+    void flushNow();
+
+    Stream socket_;
+    Executor strand_;  // the socket's executor: a strand of its own
     Timer timer_;
     WsLimits limits_;
     TokenBucket bucket_;
-    std::deque<Frame> queue_;
-    bool writing_ = false;
-    bool closing_ = false;
-    bool finished_ = false;
+    WsFrameReader reader_;
+
+    // Strand only.
+    std::unique_ptr<RequestParser> parser_;
+    boost::beast::flat_buffer upgradeBuffer_;
+    std::vector<char> in_;  // bytes read, [inBegin_, inEnd_) not yet parsed
+    std::size_t inBegin_ = 0;
+    std::size_t inEnd_ = 0;
+    std::size_t inWanted_ = 0;  // size of a frame that does not fit the buffer yet
     bool accepted_ = false;
-    std::string closeReason_;
+    bool closing_ = false;       // our close frame is queued; waiting for the peer's
+    bool discardInput_ = false;  // the input can no longer be parsed; waiting for the peer to go
+    bool finished_ = false;
     CloseCause abortCause_ = CloseCause::ClosedByPeer;
     std::chrono::steady_clock::time_point lastReceived_;
     std::chrono::milliseconds currentTimeout_;
+
+    // Guarded by outMutex_: the write side, used from any thread.
+    std::mutex outMutex_;
+    std::string out_;  // encoded frames not yet written, from outPos_
+    std::size_t outPos_ = 0;
+    std::string writing_;  // bytes of an asynchronous write in flight (the socket was full)
+    std::size_t queuedFrames_ = 0;
+    bool open_ = false;        // the handshake answer is queued: frames may be written
+    bool sendClosed_ = false;  // a close frame is queued (or the socket failed): nothing more goes out
+    bool blocked_ = false;     // an asynchronous write is in flight; out_ waits for it
+    bool inBatch_ = false;     // a handler on this thread writes out_ when it ends
+    bool shutdownWhenFlushed_ = false;
+    bool socketClosed_ = false;
 };
 
 }  // namespace brimvale::server
