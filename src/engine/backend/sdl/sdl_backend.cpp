@@ -56,6 +56,10 @@ bool SdlBackend::open(const WindowConfig& cfg, std::string& error) {
         SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
         SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        // Nothing is depth-tested or stenciled; without those buffers a software rasteriser can
+        // also skip what an opaque draw covers and take its fast paths.
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
         window_ = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                    cfg.width, cfg.height, flags);
         if (!window_) {

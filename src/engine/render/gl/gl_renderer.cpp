@@ -120,6 +120,9 @@ GlRenderer::~GlRenderer() {
     if (vao_) DeleteVertexArrays(1, &vao_);
     if (spriteProgram_) DeleteProgram(spriteProgram_);
     if (ballProgram_) DeleteProgram(ballProgram_);
+    if (copyProgram_) DeleteProgram(copyProgram_);
+    if (backdropFramebuffer_) DeleteFramebuffers(1, &backdropFramebuffer_);
+    if (backdropTexture_) DeleteTextures(1, &backdropTexture_);
 }
 
 GLuint GlRenderer::compile(const char* vs, const char* fs, std::string& error) {
@@ -315,12 +318,12 @@ void GlRenderer::render(Scene& scene) {
     Disable(GL_SCISSOR_TEST);
     batchScissor_ = {};
     batchTexture_ = 0;
-    Camera* cam = Camera::main(scene);
-    Color bg = cam ? cam->background : Color{0.05f, 0.06f, 0.08f, 1};
-    ClearColor(bg.r, bg.g, bg.b, 1);
-    Clear(GL_COLOR_BUFFER_BIT);
+    GLint bound = 0;
+    GetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    screenFramebuffer_ = static_cast<GLuint>(bound);
     Enable(GL_BLEND);
     BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    // The world clears the frame (or copies the backdrop over all of it) before drawing.
     drawWorld(scene);
     drawUi(scene);
     flush();
@@ -328,8 +331,45 @@ void GlRenderer::render(Scene& scene) {
     if (frames_ % 600 == 0) sweepTextures();
 }
 
+bool GlRenderer::spriteQuad(const SpriteRenderer& sr, SpriteQuad& out) const {
+    if (!sr.sprite || !sr.sprite->texture) return false;
+    const Sprite& s = *sr.sprite;
+    Vec2 size = sr.localSize();
+    const Transform& t = sr.transform();
+    Vec3 scl = t.lossyScale();
+    Quat q = t.rotation();
+    Vec3 pos = t.position();
+    float lx0 = -s.pivot.x * size.x, lx1 = (1 - s.pivot.x) * size.x;
+    float ly0 = -s.pivot.y * size.y, ly1 = (1 - s.pivot.y) * size.y;
+    Vec2 local[4] = {{lx0, ly0}, {lx0, ly1}, {lx1, ly1}, {lx1, ly0}};
+    for (int i = 0; i < 4; ++i) {
+        Vec3 w = q * Vec3{local[i].x * scl.x, local[i].y * scl.y, 0};
+        out.p[i] = {pos.x + w.x, pos.y + w.y};
+    }
+    float tw = static_cast<float>(s.texture->width), th = static_cast<float>(s.texture->height);
+    float u0 = s.rectX / tw, u1 = (s.rectX + s.rectW) / tw, v0 = s.rectY / th, v1 = (s.rectY + s.rectH) / th;
+    if (sr.flipX) std::swap(u0, u1);
+    if (sr.flipY) std::swap(v0, v1);
+    out.uv[0] = {u0, v0};
+    out.uv[1] = {u0, v1};
+    out.uv[2] = {u1, v1};
+    out.uv[3] = {u1, v0};
+    out.color = sr.color;
+    out.texture = s.texture;
+    out.owner = &sr;
+    out.textureVersion = s.texture->version;
+    return true;
+}
+
+void GlRenderer::drawSpriteQuad(const SpriteQuad& q) {
+    bindBatch(textureFor(q.texture), ScissorRect{});
+    quad(q.p, q.uv, q.color);
+}
+
 void GlRenderer::drawWorld(Scene& scene) {
     Camera* cam = Camera::main(scene);
+    Color background = cam ? cam->background : Color{0.05f, 0.06f, 0.08f, 1};
+    background.a = 1;
     float aspect = static_cast<float>(width_) / static_cast<float>(height_);
     float halfH = cam ? cam->orthographicSize : 4.0f;
     Vec3 c = cam ? cam->transform().position() : Vec3{};
@@ -357,32 +397,23 @@ void GlRenderer::drawWorld(Scene& scene) {
         if (a.depth != b.depth) return a.depth > b.depth;
         return a.seq < b.seq;
     });
+    // The leading sprites (the table and what lies on it unmoved) may come from the backdrop.
+    std::vector<SpriteQuad> lead;
+    std::size_t leadItems = 0;
+    for (; leadItems < items.size(); ++leadItems) {
+        auto* sr = dynamic_cast<SpriteRenderer*>(items[leadItems].r);
+        if (!sr) break;
+        SpriteQuad q;
+        if (spriteQuad(*sr, q)) lead.push_back(std::move(q));
+    }
+    std::size_t fromBackdrop = beginWorld(lead, background);
+    for (std::size_t i = fromBackdrop; i < lead.size(); ++i) drawSpriteQuad(lead[i]);
     const ScissorRect none;
-    for (const Item& it : items) {
+    for (std::size_t index = leadItems; index < items.size(); ++index) {
+        const Item& it = items[index];
         if (auto* sr = dynamic_cast<SpriteRenderer*>(it.r)) {
-            if (!sr->sprite || !sr->sprite->texture) continue;
-            const Sprite& s = *sr->sprite;
-            Vec2 size = sr->localSize();
-            Transform& t = sr->transform();
-            Vec3 scl = t.lossyScale();
-            Quat q = t.rotation();
-            Vec3 pos = t.position();
-            float lx0 = -s.pivot.x * size.x, lx1 = (1 - s.pivot.x) * size.x;
-            float ly0 = -s.pivot.y * size.y, ly1 = (1 - s.pivot.y) * size.y;
-            Vec2 local[4] = {{lx0, ly0}, {lx0, ly1}, {lx1, ly1}, {lx1, ly0}};
-            Vec2 p[4];
-            for (int i = 0; i < 4; ++i) {
-                Vec3 w = q * Vec3{local[i].x * scl.x, local[i].y * scl.y, 0};
-                p[i] = {pos.x + w.x, pos.y + w.y};
-            }
-            float tw = static_cast<float>(s.texture->width), th = static_cast<float>(s.texture->height);
-            float u0 = s.rectX / tw, u1 = (s.rectX + s.rectW) / tw, v0 = s.rectY / th,
-                  v1 = (s.rectY + s.rectH) / th;
-            if (sr->flipX) std::swap(u0, u1);
-            if (sr->flipY) std::swap(v0, v1);
-            Vec2 uv[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
-            bindBatch(textureFor(s.texture), none);
-            quad(p, uv, sr->color);
+            SpriteQuad q;
+            if (spriteQuad(*sr, q)) drawSpriteQuad(q);
         } else if (auto* lr = dynamic_cast<LineRenderer*>(it.r)) {
             auto pts = lr->worldPositions();
             std::size_t n = pts.size();

@@ -21,6 +21,7 @@ namespace engine {
 class Engine;
 class Scene;
 class Image;
+class SpriteRenderer;
 class Text;
 struct UiNode;
 
@@ -30,6 +31,8 @@ public:
         int drawCalls = 0;
         int vertices = 0;
         int textureUploads = 0;
+        int backdropSprites = 0;  // leading world sprites that came from the backdrop this frame
+        int backdropBuilds = 0;   // times the backdrop was drawn anew this frame (0 or 1)
     };
 
     GlRenderer();
@@ -45,6 +48,11 @@ public:
     // The last rendered frame, RGBA rows bottom to top (alpha forced opaque).
     bool readPixels(std::vector<std::uint8_t>& rgba, int& width, int& height);
     const Stats& stats() const { return stats_; }
+    // The backdrop: the frame's background and its leading world sprites that stood still since the
+    // previous frame (the table), kept in a texture of the frame's size and copied under the rest
+    // instead of being drawn again. On by default; off draws every sprite every frame (same picture).
+    void setBackdropEnabled(bool on);
+    bool backdropEnabled() const { return backdropOn_; }
 
 private:
     struct Vertex {
@@ -55,6 +63,22 @@ private:
         GLuint id = 0;
         std::uint32_t version = 0;
         std::weak_ptr<Texture> source;
+    };
+    // A world sprite's quad as drawn, and what makes two frames of it the same picture.
+    struct SpriteQuad {
+        const void* owner = nullptr;
+        std::shared_ptr<Texture> texture;
+        std::uint32_t textureVersion = 0;
+        Vec2 p[4];
+        Vec2 uv[4];
+        Color color;
+        bool operator==(const SpriteQuad& o) const;
+    };
+    struct BackdropKey {
+        int width = 0, height = 0;
+        float projection[16] = {};
+        Color background;
+        bool operator==(const BackdropKey& o) const;
     };
     struct ScissorRect {
         bool on = false;
@@ -75,6 +99,15 @@ private:
     void flush();
 
     void drawWorld(Scene& scene);
+    bool spriteQuad(const SpriteRenderer& sr, SpriteQuad& out) const;
+    void drawSpriteQuad(const SpriteQuad& q);
+    // Starts the world: copies the backdrop when it holds the first sprites of `lead`, else clears
+    // (building the backdrop first when those sprites stood still); returns how many it holds.
+    std::size_t beginWorld(const std::vector<SpriteQuad>& lead, Color background);
+    bool buildBackdrop(const std::vector<SpriteQuad>& lead, std::size_t count, const BackdropKey& key);
+    bool backdropTarget();
+    void copyBackdrop();
+    void dropBackdrop();
     void drawUi(Scene& scene);
     void drawImage(const UiNode& node, const Image& image, Color tint, const ScissorRect& sc);
     void drawText(const UiNode& node, const Text& text, float pixelsPerUnit, const ScissorRect& sc);
@@ -92,6 +125,20 @@ private:
     GLuint batchTexture_ = 0;
     ScissorRect batchScissor_;
     float projection_[16] = {};
+    GLuint screenFramebuffer_ = 0;
+    // Backdrop state: its texture and frame buffer, what it holds, and the previous frame's lead.
+    bool backdropOn_ = true;
+    bool backdropBroken_ = false;  // its frame buffer could not be made; never tried again
+    GLuint backdropTexture_ = 0, backdropFramebuffer_ = 0;
+    int backdropWidth_ = 0, backdropHeight_ = 0;
+    int backdropRect_[4] = {0, 0, 0, 0};  // pixels the backdrop's sprites cover: x0, y0, x1, y1
+    bool backdropValid_ = false;
+    BackdropKey backdropKey_;
+    std::vector<SpriteQuad> backdropQuads_;
+    BackdropKey previousKey_;
+    std::vector<SpriteQuad> previousLead_;
+    GLuint copyProgram_ = 0;
+    GLint copyProj_ = -1, copyTex_ = -1;
     Stats stats_;
     std::uint64_t frames_ = 0;
 };
