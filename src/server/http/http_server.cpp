@@ -9,6 +9,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -302,6 +303,15 @@ void HttpServer::stop(std::chrono::milliseconds grace) {
     }
     // Let the last answers reach their sockets.
     while (metrics_.openConnections() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // Connections handed over to the WebSocket services share these threads: once their services have
+    // closed them, their last handlers still have to run, or a room and its players, which hold each
+    // other, are never freed. The threads return when no work is left; what is busy past the deadline
+    // (or a short moment, when the grace is used up) is cut off.
+    keepRunning_.reset();
+    const auto last = std::max(deadline, std::chrono::steady_clock::now() + std::chrono::milliseconds(200));
+    while (!io_.stopped() && std::chrono::steady_clock::now() < last) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     io_.stop();
