@@ -124,14 +124,16 @@ TEST_P(ServerLifecycle, SigtermAnswersTheRequestInProgressThenExitsCleanly) {
 }
 
 TEST_P(ServerLifecycle, SessionsExpireAfterTheirLifetime) {
-    if (!start({{"BRIMVALE_SESSIONS_TTL_SECONDS", "1"}})) GTEST_SKIP() << sut_->skipReason;
+    // Expiry times are whole seconds on the server: a lifetime of 2 s leaves at least one whole second
+    // for the first call, however late in a second the login lands.
+    if (!start({{"BRIMVALE_SESSIONS_TTL_SECONDS", "2"}})) GTEST_SKIP() << sut_->skipReason;
     HttpClient client(sut_->server.port());
     auto login =
         client.call("LoginWithCustomID", {{"customId", uniqueName("short-")}, {"createAccount", true}})
             .json();
     std::string ticket = login["data"]["sessionTicket"];
     EXPECT_EQ(client.call("GetUserData", json::object(), ticket).status, 200u);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+    std::this_thread::sleep_for(std::chrono::milliseconds(3100));
     auto late = client.call("GetUserData", json::object(), ticket);
     EXPECT_EQ(late.status, 401u);
     EXPECT_EQ(late.json()["error"], "SessionExpired");
