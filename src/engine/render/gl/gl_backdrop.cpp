@@ -119,12 +119,10 @@ std::size_t GlRenderer::beginWorld(const std::vector<SpriteQuad>& lead, Color ba
         previousKey_ = key;
         previousLead_ = lead;
     }
-    if (held > 0) {
+    if (held > 0)
         copyBackdrop();
-    } else {
-        ClearColor(background.r, background.g, background.b, 1);
-        Clear(GL_COLOR_BUFFER_BIT);
-    }
+    else
+        recordClear(background);
     stats_.backdropSprites = static_cast<int>(held);
     return held;
 }
@@ -169,10 +167,11 @@ bool GlRenderer::buildBackdrop(const std::vector<SpriteQuad>& lead, std::size_t 
                                const BackdropKey& key) {
     flush();
     if (!backdropTarget()) return false;
-    BindFramebuffer(GL_FRAMEBUFFER, backdropFramebuffer_);
-    Viewport(0, 0, width_, height_);
-    ClearColor(key.background.r, key.background.g, key.background.b, 1);
-    Clear(GL_COLOR_BUFFER_BIT);
+    // The sprites are recorded as any others, then drawn at once into the backdrop and dropped from
+    // the frame; they are no part of the window's damage.
+    const std::size_t mark = commands_.size(), vertexMark = vertices_.size();
+    recordDamage_ = false;
+    recordClear(key.background);
     // The pixels the sprites may touch: only those are copied each frame, the rest is cleared.
     float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
     for (std::size_t i = 0; i < count; ++i) {
@@ -189,6 +188,19 @@ bool GlRenderer::buildBackdrop(const std::vector<SpriteQuad>& lead, std::size_t 
         }
     }
     flush();
+    recordDamage_ = true;
+    BindFramebuffer(GL_FRAMEBUFFER, backdropFramebuffer_);
+    Viewport(0, 0, width_, height_);
+    Disable(GL_SCISSOR_TEST);
+    scissorOn_ = false;
+    BindVertexArray(vao_);
+    BindBuffer(GL_ARRAY_BUFFER, vbo_);
+    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
+               GL_STREAM_DRAW);
+    for (std::size_t i = mark; i < commands_.size(); ++i) execute(commands_[i], false);
+    commands_.resize(mark);
+    vertices_.resize(vertexMark);
+    batchStart_ = vertices_.size();
     backdropRect_[0] = std::clamp(static_cast<int>(std::floor(x0)) - 1, 0, width_);
     backdropRect_[1] = std::clamp(static_cast<int>(std::floor(y0)) - 1, 0, height_);
     backdropRect_[2] = std::clamp(static_cast<int>(std::ceil(x1)) + 1, 0, width_);
@@ -197,6 +209,7 @@ bool GlRenderer::buildBackdrop(const std::vector<SpriteQuad>& lead, std::size_t 
     backdropKey_ = key;
     backdropQuads_.assign(lead.begin(), lead.begin() + static_cast<std::ptrdiff_t>(count));
     backdropValid_ = true;
+    ++backdropGeneration_;
     ++stats_.backdropBuilds;
     return true;
 }
@@ -206,41 +219,9 @@ void GlRenderer::copyBackdrop() {
     // The background where no backdrop sprite reaches, then a quad over the sprites' pixels, one
     // texel per pixel, written without blending.
     const int* r = backdropRect_;
-    if (r[0] > 0 || r[1] > 0 || r[2] < width_ || r[3] < height_) {
-        ClearColor(backdropKey_.background.r, backdropKey_.background.g, backdropKey_.background.b, 1);
-        Clear(GL_COLOR_BUFFER_BIT);
-    }
+    if (r[0] > 0 || r[1] > 0 || r[2] < width_ || r[3] < height_) recordClear(backdropKey_.background);
     if (r[2] <= r[0] || r[3] <= r[1]) return;
-    float m[16];
-    std::fill(m, m + 16, 0.0f);
-    m[0] = 2.0f;
-    m[5] = 2.0f;
-    m[10] = -1.0f;
-    m[12] = -1.0f;
-    m[13] = -1.0f;
-    m[15] = 1.0f;
-    Disable(GL_BLEND);
-    UseProgram(copyProgram_);
-    UniformMatrix4fv(copyProj_, 1, GL_FALSE, m);
-    ActiveTexture(GL_TEXTURE0);
-    BindTexture(GL_TEXTURE_2D, backdropTexture_);
-    Uniform1i(copyTex_, 0);
-    const float u0 = static_cast<float>(r[0]) / static_cast<float>(width_),
-                v0 = static_cast<float>(r[1]) / static_cast<float>(height_),
-                u1 = static_cast<float>(r[2]) / static_cast<float>(width_),
-                v1 = static_cast<float>(r[3]) / static_cast<float>(height_);
-    const Vec2 p[4] = {{u0, v0}, {u0, v1}, {u1, v1}, {u1, v0}};
-    quad(p, p, {1, 1, 1, 1});
-    BindVertexArray(vao_);
-    BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-               GL_STREAM_DRAW);
-    DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-    ++stats_.drawCalls;
-    stats_.vertices += static_cast<int>(vertices_.size());
-    vertices_.clear();
-    batchTexture_ = 0;
-    Enable(GL_BLEND);
+    recordCopy({r[0], r[1], r[2], r[3]}, backdropTexture_, backdropGeneration_);
 }
 
 }  // namespace engine

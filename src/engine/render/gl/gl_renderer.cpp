@@ -238,6 +238,7 @@ GLuint GlRenderer::textureFor(const std::shared_ptr<Texture>& tex) {
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, tex->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     ++stats_.textureUploads;
+    contentKeys_[g.id] = mixSignature(mixSignature(0, tex->id), tex->version);
     batchTexture_ = 0;
     return g.id;
 }
@@ -245,6 +246,7 @@ GLuint GlRenderer::textureFor(const std::shared_ptr<Texture>& tex) {
 void GlRenderer::sweepTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {
         if (it->second.source.expired()) {
+            contentKeys_.erase(it->second.id);
             DeleteTextures(1, &it->second.id);
             it = textures_.erase(it);
         } else {
@@ -264,15 +266,7 @@ void GlRenderer::bindBatch(GLuint texture, const ScissorRect& sc) {
     if (texture == batchTexture_ && sc == batchScissor_) return;
     flush();
     batchTexture_ = texture;
-    if (!(sc == batchScissor_)) {
-        if (sc.on) {
-            Enable(GL_SCISSOR_TEST);
-            Scissor(sc.x, sc.y, sc.w, sc.h);
-        } else {
-            Disable(GL_SCISSOR_TEST);
-        }
-        batchScissor_ = sc;
-    }
+    batchScissor_ = sc;
 }
 
 void GlRenderer::quadColors(const Vec2 p[4], const Vec2 uv[4], const Color c[4]) {
@@ -296,19 +290,18 @@ void GlRenderer::triangle(Vec2 a, Vec2 b, Vec2 c, Vec2 ua, Vec2 ub, Vec2 uc, Col
 }
 
 void GlRenderer::flush() {
-    if (vertices_.empty()) return;
-    UseProgram(spriteProgram_);
-    ActiveTexture(GL_TEXTURE0);
-    BindTexture(GL_TEXTURE_2D, batchTexture_ ? batchTexture_ : whiteTexture_);
-    Uniform1i(spriteTex_, 0);
-    BindVertexArray(vao_);
-    BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)), vertices_.data(),
-               GL_STREAM_DRAW);
-    DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-    ++stats_.drawCalls;
-    stats_.vertices += static_cast<int>(vertices_.size());
-    vertices_.clear();
+    if (vertices_.size() == batchStart_) return;
+    Command c;
+    c.kind = Command::Kind::Sprites;
+    c.texture = batchTexture_ ? batchTexture_ : whiteTexture_;
+    c.scissor = batchScissor_;
+    c.first = static_cast<GLint>(batchStart_);
+    c.count = static_cast<GLint>(vertices_.size() - batchStart_);
+    std::copy(projection_, projection_ + 16, c.projection);
+    c.bounds = pixelBounds(c.projection, c.first, c.count, c.scissor);
+    batchStart_ = vertices_.size();
+    addDamageItems(c);
+    commands_.push_back(c);
 }
 
 void GlRenderer::render(Scene& scene) {
@@ -323,10 +316,16 @@ void GlRenderer::render(Scene& scene) {
     screenFramebuffer_ = static_cast<GLuint>(bound);
     Enable(GL_BLEND);
     BlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    // The world clears the frame (or copies the backdrop over all of it) before drawing.
+    vertices_.clear();
+    batchStart_ = 0;
+    commands_.clear();
+    damage_.begin(width_, height_);
+    // The world clears the frame (or copies the backdrop over all of it) before drawing; every draw
+    // is recorded, then the frame is drawn where it changed.
     drawWorld(scene);
     drawUi(scene);
     flush();
+    drawFrame();
     Disable(GL_SCISSOR_TEST);
     if (frames_ % 600 == 0) sweepTextures();
 }
@@ -474,17 +473,8 @@ void GlRenderer::drawWorld(Scene& scene) {
                              {2 * (xz - wy), 2 * (yz + wx), 1 - 2 * (xx + yy)}};
             // Column-major upload of R^T: column k of R^T is row k of R.
             float m[9] = {R[0][0], R[0][1], R[0][2], R[1][0], R[1][1], R[1][2], R[2][0], R[2][1], R[2][2]};
-            UseProgram(ballProgram_);
-            UniformMatrix4fv(ballProj_, 1, GL_FALSE, projection_);
-            UniformMatrix3fv(ballRot_, 1, GL_FALSE, m);
-            Uniform4f(ballColor_, br->color.r, br->color.g, br->color.b, br->color.a);
             bool useTex = br->sprite && br->sprite->texture;
-            Uniform1i(ballUseTex_, useTex ? 1 : 0);
-            ActiveTexture(GL_TEXTURE0);
             GLuint tex = useTex ? textureFor(br->sprite->texture) : whiteTexture_;
-            UseProgram(ballProgram_);
-            BindTexture(GL_TEXTURE_2D, tex);
-            Uniform1i(ballTex_, 0);
             float k = 1.03f;
             Vec2 p[4] = {{pos.x - r, pos.y - r},
                          {pos.x - r, pos.y + r},
@@ -492,14 +482,7 @@ void GlRenderer::drawWorld(Scene& scene) {
                          {pos.x + r, pos.y - r}};
             Vec2 uv[4] = {{-k, -k}, {-k, k}, {k, k}, {k, -k}};
             quad(p, uv, {1, 1, 1, 1});
-            BindVertexArray(vao_);
-            BindBuffer(GL_ARRAY_BUFFER, vbo_);
-            BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
-                       vertices_.data(), GL_STREAM_DRAW);
-            DrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-            ++stats_.drawCalls;
-            stats_.vertices += static_cast<int>(vertices_.size());
-            vertices_.clear();
+            recordBall(tex, useTex, m, br->color);
             batchTexture_ = 0;
         }
     }
