@@ -42,6 +42,7 @@ struct Options {
     int height = 720;
     bool noVsync = false;
     bool mute = false;
+    bool fullRedraw = false;
 };
 
 // Reads the deployment settings; false (with the reason on standard error) when they are unusable.
@@ -105,6 +106,7 @@ int runInWindow(const Options& opt) {
     w.benchFrames = opt.benchFrames;
     w.vsync = !opt.noVsync;
     w.audio = !opt.mute;
+    w.damageDrawing = !opt.fullRedraw;
     // The frame-cost bench measures the render showcase's break unless a view is named.
     const std::string view = !opt.showcase.empty() ? opt.showcase : (opt.benchFrames > 0 ? "break" : "");
     if (!opt.scenario.empty()) {
@@ -165,6 +167,8 @@ int main(int argc, char** argv) {
     app.add_option("--height", opt.height, "Window height")->check(CLI::Range(240, 4320));
     app.add_flag("--no-vsync", opt.noVsync, "Do not wait for the display between frames");
     app.add_flag("--mute", opt.mute, "Open no sound device");
+    app.add_flag("--full-redraw", opt.fullRedraw,
+                 "Draw every frame whole, not only what changed since the previous frame");
     CLI11_PARSE(app, argc, argv);
 
     if (!loadConfig(opt, argv[0])) return 2;

@@ -84,6 +84,7 @@ int runWindow(const WindowOptions& opt) {
         std::fprintf(stderr, "brimvale: %s\n", error.c_str());
         return 1;
     }
+    backend.renderer().setDamageEnabled(opt.damageDrawing);
     engine::UiPointerRouter ui(engine);
     Control control(backend);
     if (opt.setup && !opt.setup(engine, control)) return 1;
@@ -95,6 +96,7 @@ int runWindow(const WindowOptions& opt) {
     // The bench starts after a short warm-up, so texture uploads and first glyphs are not counted.
     const std::uint64_t warmup = bench ? 30 : 0;
     Figures thread, process, wall;
+    double drawnFraction = 0;
     auto last = std::chrono::steady_clock::now();
     while (true) {
         double t0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), p0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
@@ -113,6 +115,7 @@ int runWindow(const WindowOptions& opt) {
             thread.add(cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0);
             process.add(cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0);
             wall.add(std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count());
+            drawnFraction += backend.renderer().stats().drawnFraction;
         }
         if (engine.quitRequested()) break;
         if (!opt.screenshot.empty() && frame >= std::max<std::uint64_t>(opt.afterFrames, 1) && !bench) break;
@@ -121,14 +124,22 @@ int runWindow(const WindowOptions& opt) {
     }
     if (bench) {
         auto& st = backend.renderer().stats();
-        std::printf("bench-frames: %zu frames at %dx%d (%s), %d draw calls, %d vertices per frame\n",
-                    thread.ms.size(), backend.drawableWidth(), backend.drawableHeight(),
-                    backend.usingGles() ? "GLES 3.0" : "GL 3.3 core", st.drawCalls, st.vertices);
+        std::printf(
+            "bench-frames: %zu frames at %dx%d (%s), %d draw calls, %d vertices, %d texture uploads per "
+            "frame\n",
+            thread.ms.size(), backend.drawableWidth(), backend.drawableHeight(),
+            backend.usingGles() ? "GLES 3.0" : "GL 3.3 core", st.drawCalls, st.vertices, st.textureUploads);
         std::printf("  main-thread CPU ms/frame: mean %.3f  p99 %.3f\n", thread.mean(),
                     thread.percentile(0.99));
         std::printf("  process CPU ms/frame (incl. GL driver threads): mean %.3f  p99 %.3f\n", process.mean(),
                     process.percentile(0.99));
         std::printf("  wall ms/frame: mean %.3f  p99 %.3f\n", wall.mean(), wall.percentile(0.99));
+        const auto& r = backend.renderer();
+        std::printf("  damage drawing: %s; mean part of the window drawn per frame: %.3f\n",
+                    r.drawingDamageOnly() ? "on"
+                    : !r.damageEnabled()  ? "off (--full-redraw)"
+                                          : "off (the window does not keep its back buffer)",
+                    thread.ms.empty() ? 0.0 : drawnFraction / static_cast<double>(thread.ms.size()));
     }
     return screenshotOk ? 0 : 2;
 }

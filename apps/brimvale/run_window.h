@@ -30,6 +30,7 @@ struct WindowOptions {
     std::uint64_t benchFrames = 0;  // > 0: time this many frames of the table scene and print the figures
     bool vsync = true;
     bool audio = true;
+    bool damageDrawing = true;  // draw only what changed when the window keeps its back buffer
     // Registers and loads the scenes; false stops the program (it has said why).
     std::function<bool(engine::Engine&, WindowControl&)> setup;
     // When set, runs after setup in place of the window's frame loop: it runs every frame through the

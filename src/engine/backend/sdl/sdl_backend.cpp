@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include "engine/audio/audio_mixer.h"
+#include "engine/backend/sdl/egl_swap.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "engine/render/png_writer.h"
@@ -46,34 +47,44 @@ bool SdlBackend::open(const WindowConfig& cfg, std::string& error) {
         int major, minor;
     };
     std::string failures;
-    for (Attempt a : {Attempt{true, 3, 0}, Attempt{false, 3, 3}}) {
-        SDL_GL_ResetAttributes();
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                            a.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        // Nothing is depth-tested or stenciled; without those buffers a software rasteriser can
-        // also skip what an opaque draw covers and take its fast paths.
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
-        SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
-        window_ = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   cfg.width, cfg.height, flags);
-        if (!window_) {
-            failures += std::string(" window: ") + SDL_GetError() + ";";
-            continue;
+    auto makeContext = [&] {
+        for (Attempt a : {Attempt{true, 3, 0}, Attempt{false, 3, 3}}) {
+            SDL_GL_ResetAttributes();
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                                a.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, a.major);
+            SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, a.minor);
+            SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+            SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+            SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+            SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+            // Nothing is depth-tested or stenciled; without those buffers a software rasteriser can
+            // also skip what an opaque draw covers and take its fast paths.
+            SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+            SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+            window_ = SDL_CreateWindow(cfg.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       cfg.width, cfg.height, flags);
+            if (!window_) {
+                failures += std::string(" window: ") + SDL_GetError() + ";";
+                continue;
+            }
+            context_ = SDL_GL_CreateContext(window_);
+            if (context_) {
+                gles_ = a.gles;
+                return;
+            }
+            failures += std::string(a.gles ? " GLES 3.0: " : " GL 3.3 core: ") + SDL_GetError() + ";";
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
         }
-        context_ = SDL_GL_CreateContext(window_);
-        if (context_) {
-            gles_ = a.gles;
-            break;
-        }
-        failures += std::string(a.gles ? " GLES 3.0: " : " GL 3.3 core: ") + SDL_GetError() + ";";
-        SDL_DestroyWindow(window_);
-        window_ = nullptr;
+    };
+    // EGL first, also under X11 (where SDL would take GLX): only EGL promises to keep the back buffer
+    // across swaps, which lets the renderer redraw only what changed. Without it, GLX as before.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+    makeContext();
+    if (!context_) {
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "0");
+        makeContext();
     }
     if (!context_) {
         error = "no OpenGL ES 3.0 or GL 3.3 context could be made:" + failures;
@@ -82,6 +93,13 @@ bool SdlBackend::open(const WindowConfig& cfg, std::string& error) {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     setVsync(cfg.vsync);
     if (!renderer_.init(&loadGl, gles_, error)) return false;
+    std::string why;
+    bool kept = keepBackBufferOnSwap(why);
+    if (kept)
+        log().info("the window keeps its back buffer across swaps: only what changed is drawn");
+    else
+        log().info("every frame is drawn in full: {}", why);
+    renderer_.setBackBufferKept(kept);
     resized();
     engine_.setRenderer(&renderer_);
     SDL_StartTextInput();
@@ -151,6 +169,10 @@ void SdlBackend::handle(const SDL_Event& e) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
                 case SDL_WINDOWEVENT_RESIZED:
                     resized();
+                    renderer_.redrawAll();
+                    break;
+                case SDL_WINDOWEVENT_EXPOSED:
+                    renderer_.redrawAll();
                     break;
                 case SDL_WINDOWEVENT_MINIMIZED:
                     engine_.setApplicationPaused(true);
