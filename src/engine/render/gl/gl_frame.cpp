@@ -247,12 +247,19 @@ void GlRenderer::drawFrame() {
     // Region by region: each region starts with the clear or the backdrop's copy that covers all of
     // it, then every draw over it in order, so its pixels come out as in a frame drawn whole.
     for (const PixelRect& region : regions) {
-        for (const Command& c : commands_) {
+        for (std::size_t i = 0; i < commands_.size(); ++i) {
+            const Command& c = commands_[i];
             if (!c.bounds.intersects(region)) continue;
             PixelRect clip = region;
             const ScissorRect& sc = c.scissor;
             if (sc.on) clip = clip.intersection(scissorRect(sc.x, sc.y, sc.w, sc.h));
             if (clip.empty()) continue;
+            // The backdrop's copy writes every pixel of its rectangle without blending: a clear
+            // just before it matters only outside it.
+            if (c.kind == Command::Kind::Clear && i + 1 < commands_.size() &&
+                commands_[i + 1].kind == Command::Kind::Copy &&
+                commands_[i + 1].bounds.intersection(clip) == clip)
+                continue;
             setScissor(true, clip);
             execute(c, true);
         }
