@@ -41,10 +41,18 @@ bool keepBackBufferOnSwap(std::string& why) {
     }
     return true;
 }
+
+const void* currentSwapSurface() {
+    return eglGetCurrentSurface(EGL_DRAW);
+}
 #else
 bool keepBackBufferOnSwap(std::string& why) {
     why = "this build has no EGL";
     return false;
+}
+
+const void* currentSwapSurface() {
+    return nullptr;
 }
 #endif
 

@@ -10,5 +10,8 @@ namespace engine {
 // True when the current EGL surface now keeps its colour buffer through eglSwapBuffers; false (with the
 // reason in `why`) when there is no EGL surface, its config cannot preserve, or the request failed.
 bool keepBackBufferOnSwap(std::string& why);
+// The current EGL draw surface (nullptr without one). A new surface (Android makes one when the app
+// comes back to the foreground) starts without a kept buffer, so the backend asks again.
+const void* currentSwapSurface();
 
 }  // namespace engine

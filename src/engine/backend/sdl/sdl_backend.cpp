@@ -93,13 +93,7 @@ bool SdlBackend::open(const WindowConfig& cfg, std::string& error) {
     SDL_GL_MakeCurrent(window_, static_cast<SDL_GLContext>(context_));
     setVsync(cfg.vsync);
     if (!renderer_.init(&loadGl, gles_, error)) return false;
-    std::string why;
-    bool kept = keepBackBufferOnSwap(why);
-    if (kept)
-        log().info("the window keeps its back buffer across swaps: only what changed is drawn");
-    else
-        log().info("every frame is drawn in full: {}", why);
-    renderer_.setBackBufferKept(kept);
+    askToKeepBackBuffer();
     resized();
     engine_.setRenderer(&renderer_);
     SDL_StartTextInput();
@@ -124,6 +118,17 @@ bool SdlBackend::open(const WindowConfig& cfg, std::string& error) {
         }
     }
     return true;
+}
+
+void SdlBackend::askToKeepBackBuffer() {
+    std::string why;
+    bool kept = keepBackBufferOnSwap(why);
+    if (kept)
+        log().info("the window keeps its back buffer across swaps: only what changed is drawn");
+    else
+        log().info("every frame is drawn in full: {}", why);
+    renderer_.setBackBufferKept(kept);
+    swapSurface_ = currentSwapSurface();
 }
 
 void SdlBackend::setVsync(bool on) {
@@ -154,6 +159,8 @@ int SdlBackend::touchId(std::int64_t finger) {
 bool SdlBackend::pumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    // The window's surface was made anew: what it keeps is not known.
+    if (currentSwapSurface() != swapSurface_) askToKeepBackBuffer();
     return !closed_;
 }
 
@@ -179,6 +186,7 @@ void SdlBackend::handle(const SDL_Event& e) {
                     break;
                 case SDL_WINDOWEVENT_RESTORED:
                     engine_.setApplicationPaused(false);
+                    renderer_.redrawAll();
                     break;
                 default:
                     break;
@@ -189,6 +197,7 @@ void SdlBackend::handle(const SDL_Event& e) {
             break;
         case SDL_APP_DIDENTERFOREGROUND:
             engine_.setApplicationPaused(false);
+            renderer_.redrawAll();
             break;
         case SDL_MOUSEBUTTONDOWN:
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;

@@ -2,7 +2,8 @@
 // core when ES is not offered), installs a GlRenderer on the engine, turns SDL events into the engine's
 // input (the mouse is one touch, real touches keep their own ids, Escape and the Android back key are
 // Key::Back, typed text goes to the focused input field), follows window resizes and background
-// changes, and feeds the audio mixer to the sound device. As a FrameDriver it runs whole frames for a
+// changes, asks the window to keep its back buffer so the renderer may draw only what changed, and
+// feeds the audio mixer to the sound device. As a FrameDriver it runs whole frames for a
 // caller with its own loop (the scenario runner). Main thread only.
 #pragma once
 
@@ -64,6 +65,8 @@ public:
 
 private:
     void handle(const SDL_Event& e);
+    // Asks the window's surface to keep its back buffer across swaps and tells the renderer.
+    void askToKeepBackBuffer();
     void resized();
     Vec2 toScreen(int windowX, int windowY) const;
     int touchId(std::int64_t finger);
@@ -82,7 +85,8 @@ private:
     std::map<std::int64_t, int> fingers_;
     int nextTouchId_ = 1;
     bool closed_ = false;
-    bool unshown_ = false;  // a frame was drawn by runFrame and not yet presented
+    bool unshown_ = false;               // a frame was drawn by runFrame and not yet presented
+    const void* swapSurface_ = nullptr;  // the surface askToKeepBackBuffer last asked
 };
 
 }  // namespace engine
