@@ -33,8 +33,8 @@ public:
     static constexpr int kTile = 16;  // tile side in pixels
     // Two regions closer than this many pixels of extra area are drawn as one: each region costs
     // a draw call per item over it, which a software rasteriser pays about as much as this many pixels.
-    static constexpr long long kMergeSlack = 4096;
-    static constexpr std::size_t kMaxRegions = 12;
+    static constexpr long long kMergeSlack = 1024;
+    static constexpr std::size_t kMaxRegions = 24;
 
     // Starts the items of a frame of this size.
     void begin(int width, int height);
