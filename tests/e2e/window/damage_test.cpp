@@ -1,7 +1,8 @@
 // Drawing only what changed, in a real window: the same sequence of frames (balls running, a cue and
-// guide lines moving, texts and a clock ring changing, a panel hidden and shown again, the frame
-// resized and restored) drawn once with damage drawing and once with every frame drawn whole must give
-// the very same pixels, frame by frame, while most damage-drawn frames draw only a small part.
+// guide lines moving, texts and a clock ring changing, a panel hidden and shown again, a scroll view's
+// content moving under its clip, the frame resized and restored) drawn once with damage drawing and once with
+// every frame drawn whole must give the very same pixels, frame by frame, while most damage-drawn frames draw
+// only a small part.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,6 +21,8 @@
 #include "engine/render/sorting_layers.h"
 #include "engine/render/sprite_renderer.h"
 #include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
 #include "game/utils/fps_counter.h"
 #include "game/utils/render_showcase.h"
@@ -63,6 +66,22 @@ void buildScene(Scene& s) {
         points.push_back({std::sin(a) * 0.15f, std::cos(a) * 0.15f, 0});
     }
     circle.setPositions(points);
+    // A scroll view whose content moves under its clip: draws limited by their own scissor.
+    GameObject* canvas = s.find("Canvas");
+    if (!canvas) return;
+    GameObject& view = s.createObject("TestView", canvas);
+    view.addComponent<RectTransform>().set({0, 0}, {0, 0}, {640, 200}, {180, 120});
+    auto& scroll = view.addComponent<ScrollRect>();
+    GameObject& content = s.createObject("TestContent", &view);
+    auto& rect = content.addComponent<RectTransform>();
+    rect.set({0, 1}, {1, 1}, {0, 0}, {0, 400}, {0.5f, 1});
+    content.addComponent<Image>().color = {0.2f, 0.4f, 0.9f, 0.8f};
+    scroll.content = &rect;
+    GameObject& words = s.createObject("TestWords", &content);
+    words.addComponent<RectTransform>().set({0, 1}, {1, 1}, {0, -30}, {0, 60}, {0.5f, 1});
+    auto& text = words.addComponent<Text>();
+    text.text = "Scrolled text";
+    text.fontSize = 24;
 }
 
 // What the test changes before frame `i`, besides the balls running on their own.
@@ -89,6 +108,8 @@ void script(Engine& engine, GlRenderer& renderer, int i) {
     if (GameObject* clock = s.find("AvatarClock1"))
         clock->getComponent<Image>()->setFillAmount(1.0f - t / kFrames);
     if (GameObject* panel = s.find("Panel2")) panel->setActive(i < 12 || i >= 20);
+    if (GameObject* content = s.find("TestContent"))
+        content->getComponent<RectTransform>()->setAnchoredPosition({0, 6.0f * t});
     if (i == 26 || i == 34) {
         int w = i == 26 ? 1000 : 1280, h = i == 26 ? 600 : 720;
         renderer.setViewport(w, h);

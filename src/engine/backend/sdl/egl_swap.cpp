@@ -7,6 +7,17 @@
 namespace engine {
 
 #ifdef BRIMVALE_HAS_EGL
+namespace {
+
+std::string hex(EGLint v) {
+    static const char* digits = "0123456789abcdef";
+    std::string out;
+    for (int shift = 12; shift >= 0; shift -= 4) out += digits[(v >> shift) & 0xf];
+    return out;
+}
+
+}  // namespace
+
 bool keepBackBufferOnSwap(std::string& why) {
     EGLDisplay display = eglGetCurrentDisplay();
     EGLSurface surface = eglGetCurrentSurface(EGL_DRAW);
@@ -29,7 +40,8 @@ bool keepBackBufferOnSwap(std::string& why) {
         return false;
     }
     if (!(surfaceType & EGL_SWAP_BEHAVIOR_PRESERVED_BIT)) {
-        why = "the window surface's config cannot keep its buffer";
+        why = "the window surface's config (" + std::to_string(configId) + ", surface types 0x" +
+              hex(surfaceType) + ") cannot keep its buffer";
         return false;
     }
     EGLint behaviour = 0;
