@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "engine/audio/audio_mixer.h"
 #include "engine/backend/sdl/egl_swap.h"
 #include "engine/core/engine.h"
@@ -36,6 +38,11 @@ bool SdlBackend::open(const WindowConfig& cfg, std::string& error) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");
+    // Mesa's software rasteriser (llvmpipe) starts a thread per core. A frame that redraws only what
+    // changed covers a few percent of the window, and waking and joining fifteen threads for it costs
+    // more than the drawing; two keep a whole frame (the first, a resize) parallel. Other drivers ignore
+    // the variable, and a value the user set wins.
+    setenv("LP_NUM_THREADS", "2", 0);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("cannot start the window system: ") + SDL_GetError();
         return false;
