@@ -34,7 +34,7 @@ DrainingSocket::ReadOp::ReadOp()
 // reactor still believes it may hold data.
 net::detail::reactor_op::status DrainingSocket::ReadOp::perform(reactor_op* base) {
     auto* op = static_cast<ReadOp*>(base);
-    const int fd = op->socket->native_handle();
+    const int fd = op->fd;
     if (op->socket->delayAcks_) {
         // Linux leaves its interactive ("ping-pong") ACK mode each time a delayed ACK timer fires, which
         // an idle spell of ~40 ms allows; the mode is taken up again before the first read after a gap.
@@ -91,6 +91,7 @@ void DrainingSocket::readSome(char* data, std::size_t size, std::shared_ptr<void
     op_.ec_ = net::error::operation_aborted;  // what it ends with if the reactor completes it unperformed
     op_.bytes_transferred_ = 0;
     auto& impl = impl_.get_implementation();
+    op_.fd = impl.socket_;
     reactor_->start_op(net::detail::reactor::read_op, impl.socket_, impl.reactor_data_, &op_, true, true);
 }
 

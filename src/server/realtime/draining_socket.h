@@ -64,6 +64,7 @@ private:
                              const boost::system::error_code& ec, std::size_t bytes);
 
         DrainingSocket* socket = nullptr;
+        int fd = -1;
         char* data = nullptr;
         std::size_t size = 0;
         std::shared_ptr<void> owner;
