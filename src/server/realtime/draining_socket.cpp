@@ -14,12 +14,14 @@ namespace brimvale::server {
 
 namespace net = boost::asio;
 
+#if BRIMVALE_DRAINING_READ
+
 namespace {
-// Shorter than the kernel's smallest delayed-ACK time-out (40 ms), so no timer can have fired unseen.
+// Half the kernel's shortest delayed-ACK time-out (40 ms): reads closer together than this find the
+// mode still on in the usual case. A guess either way costs little: a needless setsockopt, or one
+// immediate ACK.
 constexpr std::int64_t kAckModeGapMs = 20;
 }  // namespace
-
-#if BRIMVALE_DRAINING_READ
 
 DrainingSocket::DrainingSocket(Base&& socket)
     : Base(std::move(socket)),
