@@ -195,6 +195,7 @@ void WsConnection::answerUpgrade(const Request& request) {
         return;
     }
     accepted_ = true;
+    socket_.delayAcks(limits_.delayAcks);
     lastReceived_ = std::chrono::steady_clock::now();
     armTimer();
     if (inEnd_ > inBegin_) {
@@ -221,10 +222,9 @@ void WsConnection::readNext() {
         }
         in_.resize(std::max({in_.size(), need, inEnd_ + kMinReadSpace}));
     }
-    socket_.async_read_some(net::buffer(in_.data() + inEnd_, in_.size() - inEnd_),
-                            [self = shared_from_this()](boost::system::error_code ec, std::size_t bytes) {
-                                self->onRead(ec, bytes);
-                            });
+    socket_.readSome(in_.data() + inEnd_, in_.size() - inEnd_, shared_from_this(),
+                     [](std::shared_ptr<void>&& self, const boost::system::error_code& ec,
+                        std::size_t bytes) { static_cast<WsConnection*>(self.get())->onRead(ec, bytes); });
 }
 
 void WsConnection::onRead(boost::system::error_code ec, std::size_t bytes) {

@@ -22,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "server/realtime/draining_socket.h"
 #include "server/realtime/token_bucket.h"
 #include "server/realtime/ws_frame_reader.h"
 
@@ -33,6 +34,9 @@ struct WsLimits {
     double rateBurst = 800.0;
     std::size_t maxQueuedFrames = 8192;
     std::chrono::milliseconds heartbeatTimeout{10000};
+    // Leave the ACKs of what peers send to the delayed-ACK rules (see DrainingSocket::delayAcks); our
+    // clients send with TCP_NODELAY.
+    bool delayAcks = true;
 };
 
 // Why a connection ended, as the services report it to the other players.
@@ -45,7 +49,7 @@ public:
     using Socket = boost::asio::ip::tcp::socket;
     using Request = boost::beast::http::request<boost::beast::http::string_body>;
     // Concrete executor types: type-erased executors cost an allocation and indirect calls per handler.
-    using Executor = boost::asio::strand<boost::asio::io_context::executor_type>;
+    using Executor = StrandExecutor;
 
     WsConnection(Socket socket, boost::asio::io_context& ioc, const WsLimits& limits);
     virtual ~WsConnection() = default;
@@ -77,7 +81,6 @@ protected:
     virtual Frame rateLimitFrame() = 0;
 
 private:
-    using Stream = boost::asio::basic_stream_socket<boost::asio::ip::tcp, Executor>;
     using Timer =
         boost::asio::basic_waitable_timer<std::chrono::steady_clock,
                                           boost::asio::wait_traits<std::chrono::steady_clock>, Executor>;
@@ -104,7 +107,7 @@ private:
     void afterFlush(Flush result);
     void flushNow();
 
-    Stream socket_;
+    DrainingSocket socket_;
     Executor strand_;  // the socket's executor: a strand of its own
     Timer timer_;
     WsLimits limits_;
