@@ -18,16 +18,6 @@ PixelRect scissorRect(int x, int y, int w, int h) {
     return {x, y, x + w, y + h};
 }
 
-void ortho(float* m, float l, float r, float b, float t) {
-    std::fill(m, m + 16, 0.0f);
-    m[0] = 2.0f / (r - l);
-    m[5] = 2.0f / (t - b);
-    m[10] = -1.0f;
-    m[12] = -(r + l) / (r - l);
-    m[13] = -(t + b) / (t - b);
-    m[15] = 1.0f;
-}
-
 }  // namespace
 
 void GlRenderer::setBackBufferKept(bool kept) {

@@ -91,16 +91,6 @@ void main() {
 }
 )";
 
-void ortho(float* m, float l, float r, float b, float t) {
-    std::fill(m, m + 16, 0.0f);
-    m[0] = 2.0f / (r - l);
-    m[5] = 2.0f / (t - b);
-    m[10] = -1.0f;
-    m[12] = -(r + l) / (r - l);
-    m[13] = -(t + b) / (t - b);
-    m[15] = 1.0f;
-}
-
 std::uint8_t byte(float v) {
     return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
 }
@@ -110,6 +100,16 @@ Color lerpColor(Color a, Color b, float t) {
 }
 
 }  // namespace
+
+void GlRenderer::ortho(float* m, float l, float r, float b, float t) {
+    std::fill(m, m + 16, 0.0f);
+    m[0] = 2.0f / (r - l);
+    m[5] = 2.0f / (t - b);
+    m[10] = -1.0f;
+    m[12] = -(r + l) / (r - l);
+    m[13] = -(t + b) / (t - b);
+    m[15] = 1.0f;
+}
 
 GlRenderer::GlRenderer() = default;
 

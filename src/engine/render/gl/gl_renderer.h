@@ -73,6 +73,9 @@ public:
     void redrawAll() { redrawAll_ = true; }
 
 private:
+    // Column-major orthographic projection of [l, r] x [b, t] onto clip space.
+    static void ortho(float* m, float l, float r, float b, float t);
+
     struct Vertex {
         float x, y, u, v;
         std::uint8_t r, g, b, a;
