@@ -157,6 +157,10 @@ void GlRenderer::recordBall(GLuint texture, bool useTexture, const float rotatio
     c.useTexture = useTexture;
     std::copy(rotation, rotation + 9, c.rotation);
     c.color = color;
+    recordBatch(c);
+}
+
+void GlRenderer::recordBatch(Command& c) {
     c.first = static_cast<GLint>(batchStart_);
     c.count = static_cast<GLint>(vertices_.size() - batchStart_);
     std::copy(projection_, projection_ + 16, c.projection);

@@ -295,13 +295,7 @@ void GlRenderer::flush() {
     c.kind = Command::Kind::Sprites;
     c.texture = batchTexture_ ? batchTexture_ : whiteTexture_;
     c.scissor = batchScissor_;
-    c.first = static_cast<GLint>(batchStart_);
-    c.count = static_cast<GLint>(vertices_.size() - batchStart_);
-    std::copy(projection_, projection_ + 16, c.projection);
-    c.bounds = pixelBounds(c.projection, c.first, c.count, c.scissor);
-    batchStart_ = vertices_.size();
-    addDamageItems(c);
-    commands_.push_back(c);
+    recordBatch(c);
 }
 
 void GlRenderer::render(Scene& scene) {

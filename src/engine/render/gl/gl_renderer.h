@@ -137,6 +137,8 @@ private:
     void recordClear(Color color);
     void recordCopy(const PixelRect& rect, GLuint texture, std::uint64_t contentKey);
     void recordBall(GLuint texture, bool useTexture, const float rotation[9], Color color);
+    // Ends the batch of vertices since the last command as `c` (drawn with the current projection).
+    void recordBatch(Command& c);
     PixelRect pixelBounds(const float projection[16], GLint first, GLint count, const ScissorRect& sc) const;
     std::uint64_t stateSignature(const Command& c) const;
     void addDamageItems(const Command& c);
