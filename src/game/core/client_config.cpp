@@ -6,8 +6,7 @@
 #include <sstream>
 #include <vector>
 
-#define TOML_EXCEPTIONS 1
-#include <toml++/toml.h>
+#include "game/core/toml_text.h"
 
 namespace game {
 
@@ -126,14 +125,8 @@ std::string ClientConfig::envName(std::string_view section, std::string_view key
 ClientConfigResult ClientConfig::parse(std::string_view text, const std::string& source,
                                        const EnvLookup& env) {
     toml::table root;
-    try {
-        root = toml::parse(text, source);
-    } catch (const toml::parse_error& e) {
-        std::ostringstream msg;
-        msg << source << ":" << e.source().begin.line << ":" << e.source().begin.column
-            << ": not a valid TOML file: " << e.description();
-        return fail(msg.str());
-    }
+    std::string syntaxError;
+    if (!parseTomlText(text, source, root, syntaxError)) return fail(syntaxError);
     DeploymentSettings out;
     for (const auto& k : keys()) {
         std::string where = source + ": " + k.section + "." + k.key;

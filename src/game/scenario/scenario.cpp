@@ -4,8 +4,7 @@
 #include <fstream>
 #include <sstream>
 
-#define TOML_EXCEPTIONS 1
-#include <toml++/toml.h>
+#include "game/core/toml_text.h"
 
 namespace game {
 
@@ -128,14 +127,8 @@ const char* Scenario::kindName(Kind kind) {
 
 Scenario::Result Scenario::parse(std::string_view text, const std::string& source) {
     toml::table root;
-    try {
-        root = toml::parse(text, source);
-    } catch (const toml::parse_error& e) {
-        std::ostringstream msg;
-        msg << source << ":" << e.source().begin.line << ":" << e.source().begin.column
-            << ": not a valid TOML file: " << e.description();
-        return fail(msg.str());
-    }
+    std::string syntaxError;
+    if (!parseTomlText(text, source, root, syntaxError)) return fail(syntaxError);
     Scenario s;
     for (const auto& [k, v] : root) {
         std::string key(k.str());
