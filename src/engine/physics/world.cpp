@@ -65,6 +65,21 @@ void World::applyConstraintsToVelocity(Body& b) const {
     }
 }
 
+void World::applyPairImpulse(Body& A, Body& B, const Vec3& rA, const Vec3& rB, const Vec3& p) {
+    Vec3 dvA = p * A.invM, dwA = cross(rA, p) * A.invI;
+    Vec3 dvB = p * -B.invM, dwB = cross(rB, p) * -B.invI;
+    for (int i = 0; i < 3; ++i) {
+        if (A.c.freezePosition[i]) dvA[i] = 0.0;
+        if (A.c.freezeRotation[i]) dwA[i] = 0.0;
+        if (B.c.freezePosition[i]) dvB[i] = 0.0;
+        if (B.c.freezeRotation[i]) dwB[i] = 0.0;
+    }
+    A.v += dvA;
+    A.w += dwA;
+    B.v += dvB;
+    B.w += dwB;
+}
+
 bool World::capAngular(Body& b) const {
     const double s2 = lengthSq(b.w);
     if (s2 <= b.maxW * b.maxW) return false;

@@ -182,6 +182,8 @@ private:
     void computeSegment(Body& b) const;
     void advance(Body& b, double dt) const;
     void resolveBodies(std::uint32_t ia, std::uint32_t ib);
+    // Gives A the impulse p at rA and B the opposite one at rB, without what their constraints freeze.
+    static void applyPairImpulse(Body& A, Body& B, const Vec3& rA, const Vec3& rB, const Vec3& p);
     bool resolveCluster(std::uint32_t ia, std::uint32_t ib);
     void clusterFriction(std::uint32_t ia, std::uint32_t ib, const Vec3& n, double jn);
     void resolveStatic(std::uint32_t ib, std::uint32_t is);

@@ -152,18 +152,7 @@ void World::resolveBodies(std::uint32_t ia, std::uint32_t ib) {
             const double mu = frictionOf(A.mat, B.mat, slip);
             p -= ut * (std::min(mu * jn, slip / k) / slip);
         }
-        Vec3 dvA = p * A.invM, dwA = cross(rA, p) * A.invI;
-        Vec3 dvB = p * -B.invM, dwB = cross(rB, p) * -B.invI;
-        for (int i = 0; i < 3; ++i) {
-            if (A.c.freezePosition[i]) dvA[i] = 0.0;
-            if (A.c.freezeRotation[i]) dwA[i] = 0.0;
-            if (B.c.freezePosition[i]) dvB[i] = 0.0;
-            if (B.c.freezeRotation[i]) dwB[i] = 0.0;
-        }
-        A.v += dvA;
-        A.w += dwA;
-        B.v += dvB;
-        B.w += dwB;
+        applyPairImpulse(A, B, rA, rB, p);
         A.segValid = false;
         B.segValid = false;
         capAngular(A);
