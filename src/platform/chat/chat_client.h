@@ -1,8 +1,9 @@
-// The game's chat service client: connection with custom authentication, the per-frame service step,
-// channel subscription, own online status, friends whose status is watched and private messages.
+// The game's view of the chat service: connection with custom authentication, the per-frame service
+// step, channel subscription, own online status, friends whose status is watched, private messages and
+// the background time-out. Plain C++ only, so the game includes it without the wire format.
 // Single-threaded: calls and notifications on the main thread; notifications come from service(),
 // which the session manager runs once per frame. A listener must not destroy the client from a callback.
-// Subclasses provide the transport (the WebSocket client, or the in-process fake).
+// Implemented over a service session by the WebSocket client (platform/net) and the fake (platform/fakes).
 #pragma once
 
 #include <chrono>
@@ -10,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "brimvale_wire.pb.h"
 #include "platform/realtime/realtime_client.h"
 
 namespace brimvale::platform {
@@ -42,47 +42,26 @@ class ChatClient {
 public:
     using Clock = std::chrono::steady_clock;
 
-    explicit ChatClient(ChatListener* listener) : listener_(listener) {}
     virtual ~ChatClient() = default;
 
     // Each returns false (and logs why) when it cannot be sent now.
-    bool connect(const ChatSettings& settings);
-    void service();
-    bool subscribe(const std::vector<std::string>& channels);
-    bool setOnlineStatus(std::int32_t status);
-    bool addFriends(const std::vector<std::string>& userIds);
-    bool removeFriends(const std::vector<std::string>& userIds);
-    bool sendPrivateMessage(const std::string& target, const std::string& message);
-    void disconnect();
+    virtual bool connect(const ChatSettings& settings) = 0;
+    virtual void service() = 0;
+    virtual bool subscribe(const std::vector<std::string>& channels) = 0;
+    virtual bool setOnlineStatus(std::int32_t status) = 0;
+    virtual bool addFriends(const std::vector<std::string>& userIds) = 0;
+    virtual bool removeFriends(const std::vector<std::string>& userIds) = 0;
+    virtual bool sendPrivateMessage(const std::string& target, const std::string& message) = 0;
+    virtual void disconnect() = 0;
 
-    bool isConnected() const { return state_ == State::Ready; }
-    const std::string& userId() const { return settings_.authValues.userId; }
+    // Seconds the connection survives while the app is in the background; 0.1 or less switches it off.
+    virtual void setBackgroundTimeout(float seconds) = 0;
+    virtual float backgroundTimeout() const = 0;
+    // The app was paused (true) or resumed (false); the engine's pause hook calls this.
+    virtual void applicationPaused(bool paused) = 0;
 
-protected:
-    enum class TransportState { Connecting, Open, Closed };
-    virtual void openTransport(const ChatSettings& settings) = 0;
-    virtual void transmit(std::string frame) = 0;
-    virtual void flushTransport() = 0;
-    virtual void pollTransport() = 0;
-    virtual void closeTransport() = 0;
-    virtual TransportState transportState() const = 0;
-    virtual bool nextFrame(std::string& frame) = 0;
-    virtual std::string transportCloseReason() const = 0;
-
-private:
-    enum class State { Disconnected, Connecting, Authenticating, Ready };
-    bool ready(const char* operation) const;
-    void send(const wire::ChatEnvelope& envelope);
-    void handle(const wire::ChatEnvelope& envelope);
-    void lost();
-
-    ChatListener* listener_;
-    State state_ = State::Disconnected;
-    ChatSettings settings_;
-    Clock::time_point lastSent_{};
-    Clock::time_point lastReceived_{};
-    wire::ChatEnvelope out_;
-    wire::ChatEnvelope in_;
+    virtual bool isConnected() const = 0;
+    virtual const std::string& userId() const = 0;
 };
 
 }  // namespace brimvale::platform

@@ -1,9 +1,10 @@
-// The game's realtime room service client: connection with custom authentication, lobby, random join,
-// room creation and joins, room properties, the player list, match events, leaving and the background
-// time-out, with their notifications. Single-threaded: every call and every notification happens on
-// the main thread; notifications and events are delivered from service(), which the frame loop calls
-// once per frame. A listener or event handler must not destroy the client from inside a callback.
-// Subclasses provide the transport (the WebSocket client, or the in-process fake).
+// The game's view of the realtime room service: connection with custom authentication, lobby, random
+// join, room creation and joins, room properties, the player list, match events, leaving and the
+// background time-out, with their notifications. Plain C++ only, so the game includes it without the
+// wire format. Single-threaded: every call and every notification happens on the main thread;
+// notifications and events come from service(), which the frame loop calls once per frame. A listener
+// or event handler must not destroy the client from inside a callback. Implemented over a service
+// session by the WebSocket client (platform/net) and by the in-process fake (platform/fakes).
 #pragma once
 
 #include <chrono>
@@ -13,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "brimvale_wire.pb.h"
 #include "protocol/payload_value.h"
 
 namespace brimvale::platform {
@@ -27,10 +27,6 @@ struct AuthenticationValues {
     std::map<std::string, std::string> parameters;
     void addAuthParameter(const std::string& key, const std::string& value) { parameters[key] = value; }
 };
-
-// The authentication request both services take first: application, game version and the values above.
-void fillAuthenticate(wire::Authenticate* auth, const std::string& appId, const std::string& appVersion,
-                      const AuthenticationValues& values);
 
 struct RealtimeSettings {
     std::string host = "127.0.0.1";
@@ -106,99 +102,49 @@ public:
     virtual ~RealtimeClient() = default;
 
     // Operations. Each returns false (and logs why) when it cannot be sent in the current state.
-    bool connect(const RealtimeSettings& settings);
-    bool joinLobby();
-    bool joinRandomRoom(const Properties& expectedProperties, std::uint32_t expectedMaxPlayers = 0);
-    bool createRoom(const std::string& roomName, const RoomOptions& options);
-    bool joinRoom(const std::string& roomName);
-    bool joinOrCreateRoom(const std::string& roomName, const RoomOptions& options);
-    bool setRoomProperties(const Properties& properties);
+    virtual bool connect(const RealtimeSettings& settings) = 0;
+    virtual bool joinLobby() = 0;
+    virtual bool joinRandomRoom(const Properties& expectedProperties,
+                                std::uint32_t expectedMaxPlayers = 0) = 0;
+    virtual bool createRoom(const std::string& roomName, const RoomOptions& options) = 0;
+    virtual bool joinRoom(const std::string& roomName) = 0;
+    virtual bool joinOrCreateRoom(const std::string& roomName, const RoomOptions& options) = 0;
+    virtual bool setRoomProperties(const Properties& properties) = 0;
     // Refused (a logged warning, false) outside a room and for codes above 199.
-    bool raiseEvent(std::uint8_t code, const PayloadValue& payload, const RaiseEventOptions& options = {});
-    bool leaveRoom();
-    void disconnect();
+    virtual bool raiseEvent(std::uint8_t code, const PayloadValue& payload,
+                            const RaiseEventOptions& options = {}) = 0;
+    virtual bool leaveRoom() = 0;
+    virtual void disconnect() = 0;
 
     // Seconds the connection survives while the app is in the background; 0.1 or less switches it off.
-    void setBackgroundTimeout(float seconds) { backgroundTimeout_ = seconds; }
-    float backgroundTimeout() const { return backgroundTimeout_; }
+    virtual void setBackgroundTimeout(float seconds) = 0;
+    virtual float backgroundTimeout() const = 0;
     // The app was paused (true) or resumed (false); the engine's pause hook calls this.
-    void applicationPaused(bool paused);
+    virtual void applicationPaused(bool paused) = 0;
     // Sends what is queued now, without waiting for the next frame.
-    void sendOutgoingCommands();
+    virtual void sendOutgoingCommands() = 0;
     // The per-frame step: network progress, heartbeats, then the notifications that arrived.
-    void service();
+    virtual void service() = 0;
 
-    void setPlayerName(const std::string& name) { playerName_ = name; }
-    const std::string& playerName() const { return playerName_; }
+    virtual void setPlayerName(const std::string& name) = 0;
+    virtual const std::string& playerName() const = 0;
 
-    bool isConnected() const { return state_ != State::Disconnected; }
-    bool isConnectedAndReady() const { return state_ == State::Ready; }
-    bool inLobby() const { return inLobby_; }
-    bool inRoom() const { return inRoom_ && !leaving_; }
-    const std::string& roomName() const { return roomName_; }
-    const Properties& roomProperties() const { return roomProperties_; }
-    std::uint32_t roomMaxPlayers() const { return roomMaxPlayers_; }
-    const std::vector<Player>& playerList() const { return players_; }
-    std::vector<Player> otherPlayers() const;
-    std::size_t playerCount() const { return players_.size(); }
-    std::int32_t localActorNumber() const { return localActor_; }
+    virtual bool isConnected() const = 0;
+    virtual bool isConnectedAndReady() const = 0;
+    virtual bool inLobby() const = 0;
+    virtual bool inRoom() const = 0;
+    virtual const std::string& roomName() const = 0;
+    virtual const Properties& roomProperties() const = 0;
+    virtual std::uint32_t roomMaxPlayers() const = 0;
+    virtual const std::vector<Player>& playerList() const = 0;
+    virtual std::vector<Player> otherPlayers() const = 0;
+    virtual std::size_t playerCount() const = 0;
+    virtual std::int32_t localActorNumber() const = 0;
 
-    void addListener(RealtimeListener* listener);
-    void removeListener(RealtimeListener* listener);
-    EventHandlerId addEventHandler(EventHandler handler);
-    void removeEventHandler(EventHandlerId id);
-
-protected:
-    enum class TransportState { Connecting, Open, Closed };
-
-    // Transport: start connecting, queue a frame, push queued frames now, make progress, close.
-    virtual void openTransport(const RealtimeSettings& settings) = 0;
-    virtual void transmit(std::string frame) = 0;
-    virtual void flushTransport() = 0;
-    virtual void pollTransport() = 0;
-    virtual void closeTransport() = 0;
-    virtual TransportState transportState() const = 0;
-    // Next frame received, if any; and why the transport closed.
-    virtual bool nextFrame(std::string& frame) = 0;
-    virtual std::string transportCloseReason() const = 0;
-
-    virtual Clock::time_point now() const { return Clock::now(); }
-
-private:
-    enum class State { Disconnected, Connecting, Authenticating, Ready };
-
-    bool ready(const char* operation) const;
-    void send(const wire::RoomEnvelope& envelope);
-    void handleFrame(const std::string& frame);
-    void handleEnvelope(const wire::RoomEnvelope& envelope);
-    void clearRoom();
-    void lost(DisconnectCause cause);
-    template <typename F>
-    void notify(F&& f);
-
-    State state_ = State::Disconnected;
-    RealtimeSettings settings_;
-    std::string playerName_;
-    float backgroundTimeout_ = 0.0f;
-    bool paused_ = false;
-    Clock::time_point pausedAt_{};
-    Clock::time_point lastSent_{};
-    Clock::time_point lastReceived_{};
-    bool inLobby_ = false;
-    bool inRoom_ = false;
-    bool leaving_ = false;
-    bool authFailed_ = false;
-    std::string roomName_;
-    Properties roomProperties_;
-    std::uint32_t roomMaxPlayers_ = 0;
-    std::vector<Player> players_;
-    std::int32_t localActor_ = 0;
-    std::vector<RealtimeListener*> listeners_;
-    std::vector<std::pair<EventHandlerId, EventHandler>> handlers_;
-    EventHandlerId nextHandlerId_ = 1;
-    wire::RoomEnvelope out_;
-    wire::RoomEnvelope in_;
-    PayloadValue payload_;
+    virtual void addListener(RealtimeListener* listener) = 0;
+    virtual void removeListener(RealtimeListener* listener) = 0;
+    virtual EventHandlerId addEventHandler(EventHandler handler) = 0;
+    virtual void removeEventHandler(EventHandlerId id) = 0;
 };
 
 }  // namespace brimvale::platform

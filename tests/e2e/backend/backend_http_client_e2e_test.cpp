@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "e2e/backend/backend_fixture.h"
-#include "platform/backend/backend_http_client.h"
+#include "platform/net/backend_http_client.h"
 
 namespace brimvale::testing {
 namespace {

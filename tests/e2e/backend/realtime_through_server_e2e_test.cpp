@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "e2e/backend/backend_fixture.h"
-#include "platform/chat/ws_chat_client.h"
-#include "platform/realtime/ws_realtime_client.h"
+#include "platform/net/ws_chat_client.h"
+#include "platform/net/ws_realtime_client.h"
 
 namespace brimvale::testing {
 namespace {

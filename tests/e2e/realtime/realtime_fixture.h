@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/chat/ws_chat_client.h"
-#include "platform/realtime/ws_realtime_client.h"
+#include "platform/net/ws_chat_client.h"
+#include "platform/net/ws_realtime_client.h"
 #include "server/chat/chat_service.h"
 #include "server/realtime/room_service.h"
 #include "server/realtime/token_verifier.h"

@@ -4,7 +4,7 @@
 
 #include "game/match/table_fixture.h"
 #include "game/table/cue_controller.h"
-#include "platform/realtime/fake_realtime_service.h"
+#include "platform/fakes/fake_realtime_service.h"
 
 namespace game {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/backend/backend_http_client.h"
+#include "platform/net/backend_http_client.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include <thread>
 
-#include "platform/backend/backend_wire.h"
+#include "platform/net/backend_wire.h"
 
 namespace brimvale::platform {
 namespace {

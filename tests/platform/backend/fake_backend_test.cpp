@@ -1,4 +1,4 @@
-#include "platform/backend/fake_backend.h"
+#include "platform/fakes/fake_backend.h"
 
 #include <gtest/gtest.h>
 

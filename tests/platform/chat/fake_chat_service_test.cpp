@@ -1,7 +1,7 @@
 // The fake chat service reports friends' statuses and carries private messages as the service does.
 #include <gtest/gtest.h>
 
-#include "platform/chat/fake_chat_service.h"
+#include "platform/fakes/fake_chat_service.h"
 
 namespace brimvale::platform {
 namespace {

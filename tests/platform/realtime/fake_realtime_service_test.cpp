@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/realtime/fake_realtime_service.h"
+#include "platform/fakes/fake_realtime_service.h"
 
 namespace brimvale::platform {
 namespace {

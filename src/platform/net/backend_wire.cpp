@@ -1,4 +1,4 @@
-#include "platform/backend/backend_wire.h"
+#include "platform/net/backend_wire.h"
 
 namespace brimvale::platform::wire {
 

@@ -1,4 +1,4 @@
-#include "platform/realtime/fake_realtime_service.h"
+#include "platform/fakes/fake_realtime_service.h"
 
 #include <fmt/format.h>
 #include <algorithm>
@@ -12,40 +12,36 @@ namespace brimvale::platform {
 using Operation = wire::OperationFailed::Operation;
 
 FakeRealtimeService::FakeRealtimeService(std::string appId, std::string gameVersion)
-    : appId_(std::move(appId)), gameVersion_(std::move(gameVersion)) {}
+    : tokens_("fake-token", std::move(appId), std::move(gameVersion)) {}
 
 FakeRealtimeService::~FakeRealtimeService() {
-    for (auto& [client, c] : connections_) client->service_ = nullptr;
+    for (auto& [client, c] : connections_) client->forgetEndpoint();
 }
 
 std::string FakeRealtimeService::issueToken(const std::string& playerId) {
-    auto token = fmt::format("fake-token-{}-{}", tokens_.size() + 1, playerId);
-    tokens_[token] = playerId;
-    return token;
+    return tokens_.issue(playerId);
 }
 
-std::unique_ptr<FakeRealtimeClient> FakeRealtimeService::makeClient() {
-    return std::make_unique<FakeRealtimeClient>(this);
+std::unique_ptr<FakeRealtimeClient> FakeRealtimeService::makeClient(SessionClock clock) {
+    return std::make_unique<FakeRealtimeClient>(this, std::move(clock));
 }
 
 RealtimeSettings FakeRealtimeService::settingsFor(const std::string& playerId) {
     RealtimeSettings s;
-    s.appId = appId_;
-    s.appVersion = gameVersion_;
-    s.authValues.userId = playerId;
-    s.authValues.addAuthParameter("username", playerId);
-    s.authValues.addAuthParameter("Token", issueToken(playerId));
-    // The fake has no clock of its own: heartbeats and server silence do not apply.
+    s.appId = tokens_.appId();
+    s.appVersion = tokens_.appVersion();
+    s.authValues = tokens_.authValuesFor(playerId);
+    // The fake answers pings, but a test's frames are far apart in real time: no heartbeat needed.
     s.heartbeatInterval = std::chrono::hours(24);
     s.serverTimeout = std::chrono::hours(24);
     return s;
 }
 
-void FakeRealtimeService::attach(FakeRealtimeClient* client) {
-    connections_[client] = Connection{};
+void FakeRealtimeService::attach(LoopbackTransport& client) {
+    connections_[&client] = Connection{};
 }
 
-void FakeRealtimeService::detach(FakeRealtimeClient* client, wire::PlayerLeft::Reason reason) {
+void FakeRealtimeService::remove(LoopbackTransport* client, wire::PlayerLeft::Reason reason) {
     auto it = connections_.find(client);
     if (it == connections_.end()) return;
     if (!it->second.room.empty()) leave(client, it->second, reason);
@@ -53,18 +49,15 @@ void FakeRealtimeService::detach(FakeRealtimeClient* client, wire::PlayerLeft::R
 }
 
 void FakeRealtimeService::dropConnection(FakeRealtimeClient& client) {
-    detach(&client, wire::PlayerLeft::DISCONNECTED);
-    client.state_ = RealtimeClient::TransportState::Closed;
-    client.closeReason_ = "connection dropped";
+    remove(&client.loopback(), wire::PlayerLeft::DISCONNECTED);
+    client.loopback().drop("connection dropped");
 }
 
-void FakeRealtimeService::deliver(FakeRealtimeClient* client, const wire::RoomEnvelope& e) {
-    std::string frame;
-    e.SerializeToString(&frame);
-    client->inbox_.push_back(std::move(frame));
+void FakeRealtimeService::deliver(LoopbackTransport* client, const wire::RoomEnvelope& e) {
+    client->deliver(e.SerializeAsString());
 }
 
-void FakeRealtimeService::fail(FakeRealtimeClient* client, Operation op, std::int32_t code,
+void FakeRealtimeService::fail(LoopbackTransport* client, Operation op, std::int32_t code,
                                const char* message) {
     wire::RoomEnvelope e;
     e.mutable_operation_failed()->set_operation(op);
@@ -73,7 +66,8 @@ void FakeRealtimeService::fail(FakeRealtimeClient* client, Operation op, std::in
     deliver(client, e);
 }
 
-void FakeRealtimeService::receive(FakeRealtimeClient* client, const std::string& frame) {
+void FakeRealtimeService::receive(LoopbackTransport& connection, const std::string& frame) {
+    auto* client = &connection;
     auto it = connections_.find(client);
     if (it == connections_.end()) return;
     wire::RoomEnvelope e;
@@ -84,39 +78,25 @@ void FakeRealtimeService::receive(FakeRealtimeClient* client, const std::string&
     handle(client, it->second, e);
 }
 
-void FakeRealtimeService::handle(FakeRealtimeClient* client, Connection& c, const wire::RoomEnvelope& e) {
+void FakeRealtimeService::handle(LoopbackTransport* client, Connection& c, const wire::RoomEnvelope& e) {
     if (!c.authenticated) {
         wire::RoomEnvelope answer;
         auto* result = answer.mutable_auth_result();
-        std::string username;
-        std::string token;
-        if (e.body_case() == wire::RoomEnvelope::kAuthenticate) {
-            for (const auto& v : e.authenticate().auth_values()) {
-                if (v.key() == "username") username = v.value();
-                if (v.key() == "Token") token = v.value();
-            }
-        }
-        const auto known = tokens_.find(token);
-        if (e.body_case() != wire::RoomEnvelope::kAuthenticate) {
-            result->set_reason("authenticate first");
-        } else if (e.authenticate().app_id() != appId_) {
-            result->set_reason("unknown application id");
-        } else if (e.authenticate().app_version() != gameVersion_) {
-            result->set_reason("game version is not served");
-        } else if (known == tokens_.end()) {
-            result->set_reason("invalid or expired token");
-        } else if (known->second != username) {
-            result->set_reason("token was issued to another player");
-        } else {
+        std::string userId;
+        const auto refusal = e.body_case() == wire::RoomEnvelope::kAuthenticate
+                                 ? tokens_.refusal(e.authenticate(), userId)
+                                 : std::string("authenticate first");
+        if (refusal.empty()) {
             c.authenticated = true;
-            c.userId = username;
+            c.userId = userId;
             result->set_ok(true);
+        } else {
+            result->set_reason(refusal);
         }
         deliver(client, answer);
         if (!c.authenticated) {
             connections_.erase(client);
-            client->state_ = RealtimeClient::TransportState::Closed;
-            client->closeReason_ = result->reason();
+            client->drop(result->reason());
         }
         return;
     }
@@ -244,6 +224,12 @@ void FakeRealtimeService::handle(FakeRealtimeClient* client, Connection& c, cons
             }
             break;
         }
+        case wire::RoomEnvelope::kPing: {
+            wire::RoomEnvelope answer;
+            answer.mutable_pong();
+            deliver(client, answer);
+            break;
+        }
         case wire::RoomEnvelope::kLeaveRoom:
             if (!busy)
                 return fail(client, wire::OperationFailed::LEAVE_ROOM, protocol::kOperationNotAllowed,
@@ -255,7 +241,7 @@ void FakeRealtimeService::handle(FakeRealtimeClient* client, Connection& c, cons
     }
 }
 
-void FakeRealtimeService::enter(FakeRealtimeClient* client, Connection& c, const std::string& name,
+void FakeRealtimeService::enter(LoopbackTransport* client, Connection& c, const std::string& name,
                                 const std::string& playerName, bool created) {
     auto& room = rooms_[name];
     c.room = name;
@@ -290,7 +276,7 @@ void FakeRealtimeService::enter(FakeRealtimeClient* client, Connection& c, const
     }
 }
 
-void FakeRealtimeService::leave(FakeRealtimeClient* client, Connection& c, wire::PlayerLeft::Reason reason) {
+void FakeRealtimeService::leave(LoopbackTransport* client, Connection& c, wire::PlayerLeft::Reason reason) {
     auto it = rooms_.find(c.room);
     c.room.clear();
     if (it == rooms_.end()) return;
@@ -309,47 +295,6 @@ void FakeRealtimeService::leave(FakeRealtimeClient* client, Connection& c, wire:
     }
     if (members.empty()) rooms_.erase(it);
     c.actor = 0;
-}
-
-FakeRealtimeClient::~FakeRealtimeClient() {
-    if (service_) service_->detach(this, wire::PlayerLeft::DISCONNECTED);
-}
-
-void FakeRealtimeClient::openTransport(const RealtimeSettings&) {
-    inbox_.clear();
-    outbox_.clear();
-    closeReason_.clear();
-    if (!service_) {
-        state_ = TransportState::Closed;
-        closeReason_ = "no service";
-        return;
-    }
-    service_->attach(this);
-    state_ = TransportState::Open;
-}
-
-void FakeRealtimeClient::flushTransport() {
-    while (!outbox_.empty() && state_ == TransportState::Open && service_) {
-        std::string frame = std::move(outbox_.front());
-        outbox_.pop_front();
-        service_->receive(this, frame);
-    }
-    if (state_ != TransportState::Open) outbox_.clear();
-}
-
-void FakeRealtimeClient::closeTransport() {
-    if (service_) service_->detach(this, wire::PlayerLeft::DISCONNECTED);
-    state_ = TransportState::Closed;
-    outbox_.clear();
-    inbox_.clear();
-    closeReason_ = "closed by the client";
-}
-
-bool FakeRealtimeClient::nextFrame(std::string& frame) {
-    if (inbox_.empty()) return false;
-    frame = std::move(inbox_.front());
-    inbox_.pop_front();
-    return true;
 }
 
 }  // namespace brimvale::platform

@@ -1,6 +1,6 @@
 // A client WebSocket connection driven by an io_context that the owner polls once per frame on the
-// main thread: no threads, no blocking. Used by the realtime and chat network clients. Incoming frames
-// are queued and handed out by take(); the owner must not call it from another thread.
+// main thread: no threads, no blocking. The transport of the realtime and chat network clients'
+// sessions. Incoming frames are queued and handed out by take(); nothing may call it from another thread.
 #pragma once
 
 #include <boost/asio/io_context.hpp>
@@ -13,33 +13,33 @@
 #include <optional>
 #include <string>
 
+#include "platform/net/client_transport.h"
+
 namespace brimvale::platform {
 
-class WsClientTransport {
+class WsClientTransport final : public ClientTransport {
 public:
-    enum class State { Idle, Connecting, Open, Closed };
-
     WsClientTransport();
-    ~WsClientTransport();
+    ~WsClientTransport() override;
     WsClientTransport(const WsClientTransport&) = delete;
     WsClientTransport& operator=(const WsClientTransport&) = delete;
 
     // Starts connecting; progress happens in poll().
-    void open(const std::string& host, unsigned short port, const std::string& path);
+    void open(const std::string& host, unsigned short port, const std::string& path) override;
     // Queues one binary frame; it goes out during poll() or flush().
-    void send(std::string frame);
+    void send(std::string frame) override;
     // Starts writing what is queued and gives the socket a chance to take it now.
-    void flush();
+    void flush() override;
     // Runs the ready handlers of the io_context once (once per frame).
-    void poll();
+    void poll() override;
     // Closes politely (close frame) when open; the state becomes Closed at once.
-    void close();
+    void close() override;
 
-    State state() const { return state_; }
+    State state() const override { return state_; }
     // Next received frame, oldest first.
-    std::optional<std::string> take();
+    std::optional<std::string> take() override;
     // Why the connection ended (empty while it has not): the server's close reason or the error.
-    const std::string& closeReason() const { return closeReason_; }
+    const std::string& closeReason() const override { return closeReason_; }
     bool closedByServer() const { return closedByServer_; }
 
 private:

@@ -1,4 +1,4 @@
-#include "platform/backend/backend_http_client.h"
+#include "platform/net/backend_http_client.h"
 
 #include <spdlog/spdlog.h>
 
@@ -7,7 +7,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-#include "platform/backend/backend_wire.h"
+#include "platform/net/backend_wire.h"
 
 namespace brimvale::platform {
 

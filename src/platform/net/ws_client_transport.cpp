@@ -1,4 +1,4 @@
-#include "platform/realtime/ws_client_transport.h"
+#include "platform/net/ws_client_transport.h"
 
 #include <boost/asio/connect.hpp>
 #include <boost/beast/websocket/rfc6455.hpp>

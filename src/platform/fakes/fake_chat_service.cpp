@@ -1,4 +1,4 @@
-#include "platform/chat/fake_chat_service.h"
+#include "platform/fakes/fake_chat_service.h"
 
 #include <fmt/format.h>
 #include <cassert>
@@ -9,40 +9,36 @@
 namespace brimvale::platform {
 
 FakeChatService::FakeChatService(std::string appId, std::string appVersion)
-    : appId_(std::move(appId)), appVersion_(std::move(appVersion)) {}
+    : tokens_("fake-chat-token", std::move(appId), std::move(appVersion)) {}
 
 FakeChatService::~FakeChatService() {
-    for (auto& [client, c] : connections_) client->service_ = nullptr;
+    for (auto& [client, c] : connections_) client->forgetEndpoint();
 }
 
 std::string FakeChatService::issueToken(const std::string& playerId) {
-    auto token = fmt::format("fake-chat-token-{}-{}", tokens_.size() + 1, playerId);
-    tokens_[token] = playerId;
-    return token;
+    return tokens_.issue(playerId);
 }
 
 ChatSettings FakeChatService::settingsFor(const std::string& playerId) {
     ChatSettings s;
-    s.appId = appId_;
-    s.appVersion = appVersion_;
-    s.authValues.userId = playerId;
-    s.authValues.addAuthParameter("username", playerId);
-    s.authValues.addAuthParameter("Token", issueToken(playerId));
+    s.appId = tokens_.appId();
+    s.appVersion = tokens_.appVersion();
+    s.authValues = tokens_.authValuesFor(playerId);
     s.heartbeatInterval = std::chrono::hours(24);
     s.serverTimeout = std::chrono::hours(24);
     return s;
 }
 
-std::unique_ptr<FakeChatClient> FakeChatService::makeClient(ChatListener* listener) {
-    return std::make_unique<FakeChatClient>(this, listener);
+std::unique_ptr<FakeChatClient> FakeChatService::makeClient(ChatListener* listener, SessionClock clock) {
+    return std::make_unique<FakeChatClient>(this, listener, std::move(clock));
 }
 
-void FakeChatService::attach(FakeChatClient* client) {
-    connections_[client] = Connection{};
+void FakeChatService::attach(LoopbackTransport& client) {
+    connections_[&client] = Connection{};
 }
 
-void FakeChatService::detach(FakeChatClient* client) {
-    auto it = connections_.find(client);
+void FakeChatService::detach(LoopbackTransport& client) {
+    auto it = connections_.find(&client);
     if (it == connections_.end()) return;
     const bool wasOnline = it->second.authenticated;
     const std::string userId = it->second.userId;
@@ -51,22 +47,19 @@ void FakeChatService::detach(FakeChatClient* client) {
 }
 
 void FakeChatService::dropConnection(FakeChatClient& client) {
-    detach(&client);
-    client.state_ = ChatClient::TransportState::Closed;
-    client.closeReason_ = "connection dropped";
+    detach(client.loopback());
+    client.loopback().drop("connection dropped");
 }
 
-FakeChatClient* FakeChatService::online(const std::string& userId) {
+LoopbackTransport* FakeChatService::online(const std::string& userId) {
     for (auto& [client, c] : connections_) {
         if (c.authenticated && c.userId == userId) return client;
     }
     return nullptr;
 }
 
-void FakeChatService::deliver(FakeChatClient* client, const wire::ChatEnvelope& e) {
-    std::string frame;
-    e.SerializeToString(&frame);
-    client->inbox_.push_back(std::move(frame));
+void FakeChatService::deliver(LoopbackTransport* client, const wire::ChatEnvelope& e) {
+    client->deliver(e.SerializeAsString());
 }
 
 void FakeChatService::tellWatchers(const std::string& userId, std::int32_t status) {
@@ -79,7 +72,8 @@ void FakeChatService::tellWatchers(const std::string& userId, std::int32_t statu
     }
 }
 
-void FakeChatService::receive(FakeChatClient* client, const std::string& frame) {
+void FakeChatService::receive(LoopbackTransport& connection, const std::string& frame) {
+    auto* client = &connection;
     auto it = connections_.find(client);
     if (it == connections_.end()) return;
     auto& c = it->second;
@@ -89,28 +83,22 @@ void FakeChatService::receive(FakeChatClient* client, const std::string& frame) 
     if (!parsed) return;
     if (!c.authenticated) {
         wire::ChatEnvelope answer;
-        std::string username;
-        std::string token;
-        for (const auto& v : e.authenticate().auth_values()) {
-            if (v.key() == "username") username = v.value();
-            if (v.key() == "Token") token = v.value();
-        }
-        const auto known = tokens_.find(token);
-        const bool ok = e.body_case() == wire::ChatEnvelope::kAuthenticate &&
-                        e.authenticate().app_id() == appId_ &&
-                        e.authenticate().app_version() == appVersion_ && known != tokens_.end() &&
-                        known->second == username;
+        std::string userId;
+        const auto refusal = e.body_case() == wire::ChatEnvelope::kAuthenticate
+                                 ? tokens_.refusal(e.authenticate(), userId)
+                                 : std::string("authenticate first");
+        const bool ok = refusal.empty();
         answer.mutable_auth_result()->set_ok(ok);
-        if (!ok) answer.mutable_auth_result()->set_reason("authentication refused");
+        if (!ok) answer.mutable_auth_result()->set_reason(refusal);
         deliver(client, answer);
         if (!ok) {
             connections_.erase(it);
-            client->state_ = ChatClient::TransportState::Closed;
+            client->drop(refusal);
             return;
         }
         c.authenticated = true;
-        c.userId = username;
-        tellWatchers(username, c.status);
+        c.userId = userId;
+        tellWatchers(userId, c.status);
         return;
     }
     switch (e.body_case()) {
@@ -155,46 +143,15 @@ void FakeChatService::receive(FakeChatClient* client, const std::string& frame) 
             deliver(client, answer);
             break;
         }
+        case wire::ChatEnvelope::kPing: {
+            wire::ChatEnvelope answer;
+            answer.mutable_pong();
+            deliver(client, answer);
+            break;
+        }
         default:
             break;
     }
-}
-
-FakeChatClient::~FakeChatClient() {
-    if (service_) service_->detach(this);
-}
-
-void FakeChatClient::openTransport(const ChatSettings&) {
-    inbox_.clear();
-    outbox_.clear();
-    if (!service_) {
-        state_ = TransportState::Closed;
-        return;
-    }
-    service_->attach(this);
-    state_ = TransportState::Open;
-}
-
-void FakeChatClient::flushTransport() {
-    while (!outbox_.empty() && state_ == TransportState::Open && service_) {
-        std::string frame = std::move(outbox_.front());
-        outbox_.pop_front();
-        service_->receive(this, frame);
-    }
-}
-
-void FakeChatClient::closeTransport() {
-    if (service_) service_->detach(this);
-    state_ = TransportState::Closed;
-    outbox_.clear();
-    inbox_.clear();
-}
-
-bool FakeChatClient::nextFrame(std::string& frame) {
-    if (inbox_.empty()) return false;
-    frame = std::move(inbox_.front());
-    inbox_.pop_front();
-    return true;
 }
 
 }  // namespace brimvale::platform

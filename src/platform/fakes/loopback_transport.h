@@ -1,0 +1,61 @@
+// The in-process transport between a fake service's clients and the fake service: the client's frames
+// reach the service when the client flushes or services, the service's frames wait in the client's
+// inbox for its next service(). Used by the realtime and chat fakes. Main thread only; the service
+// must not destroy a transport from inside receive().
+#pragma once
+
+#include <deque>
+#include <optional>
+#include <string>
+
+#include "platform/net/client_transport.h"
+
+namespace brimvale::platform {
+
+class LoopbackTransport;
+
+// The fake service's side of its loopback connections.
+class LoopbackEndpoint {
+public:
+    // A client opened a connection.
+    virtual void attach(LoopbackTransport& connection) = 0;
+    // One frame the client sent, in the order sent.
+    virtual void receive(LoopbackTransport& connection, const std::string& frame) = 0;
+    // The client closed the connection or went away; nothing may be delivered to it any more.
+    virtual void detach(LoopbackTransport& connection) = 0;
+
+protected:
+    ~LoopbackEndpoint() = default;
+};
+
+class LoopbackTransport final : public ClientTransport {
+public:
+    explicit LoopbackTransport(LoopbackEndpoint* endpoint) : endpoint_(endpoint) {}
+    ~LoopbackTransport() override;
+    LoopbackTransport(const LoopbackTransport&) = delete;
+    LoopbackTransport& operator=(const LoopbackTransport&) = delete;
+
+    void open(const std::string& host, unsigned short port, const std::string& path) override;
+    void send(std::string frame) override;
+    void flush() override;
+    void poll() override { flush(); }
+    void close() override;
+    State state() const override { return state_; }
+    std::optional<std::string> take() override;
+    const std::string& closeReason() const override { return closeReason_; }
+
+    // The service's side: a frame for the client, the service ending the connection (what was
+    // delivered before stays readable), and the service going away.
+    void deliver(std::string frame);
+    void drop(const std::string& reason);
+    void forgetEndpoint() { endpoint_ = nullptr; }
+
+private:
+    LoopbackEndpoint* endpoint_;
+    State state_ = State::Idle;
+    std::deque<std::string> outbox_;
+    std::deque<std::string> inbox_;
+    std::string closeReason_;
+};
+
+}  // namespace brimvale::platform
