@@ -46,8 +46,11 @@ void FakeBackend::later(const char* operation, bool needsLogin,
         if (!injected.empty()) {
             error = injected.front();
             injected.pop_front();
-        } else if (needsLogin && (playerId_.empty() || !world_->find(playerId_))) {
-            error = err(401, "NotAuthenticated", "A session ticket is required");
+        } else if (needsLogin && playerId_.empty()) {
+            // As the network client: no call goes out without a session ticket.
+            error = BackendError{"NotLoggedIn", "Log in before calling this operation", 0};
+        } else if (needsLogin && !world_->find(playerId_)) {
+            error = err(401, "NotAuthenticated", "The session ticket is not known");
         } else {
             error = work(result);
         }

@@ -11,10 +11,6 @@ namespace brimvale::platform {
 FakeChatService::FakeChatService(std::string appId, std::string appVersion)
     : tokens_("fake-chat-token", std::move(appId), std::move(appVersion)) {}
 
-FakeChatService::~FakeChatService() {
-    for (auto& [client, c] : connections_) client->forgetEndpoint();
-}
-
 std::string FakeChatService::issueToken(const std::string& playerId) {
     return tokens_.issue(playerId);
 }

@@ -22,7 +22,6 @@ class FakeChatClient;
 class FakeChatService final : private LoopbackEndpoint {
 public:
     explicit FakeChatService(std::string appId = "fake-chat-app", std::string appVersion = "1.0");
-    ~FakeChatService();
 
     std::string issueToken(const std::string& playerId);
     ChatSettings settingsFor(const std::string& playerId);

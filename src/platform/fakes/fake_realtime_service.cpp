@@ -14,10 +14,6 @@ using Operation = wire::OperationFailed::Operation;
 FakeRealtimeService::FakeRealtimeService(std::string appId, std::string gameVersion)
     : tokens_("fake-token", std::move(appId), std::move(gameVersion)) {}
 
-FakeRealtimeService::~FakeRealtimeService() {
-    for (auto& [client, c] : connections_) client->forgetEndpoint();
-}
-
 std::string FakeRealtimeService::issueToken(const std::string& playerId) {
     return tokens_.issue(playerId);
 }

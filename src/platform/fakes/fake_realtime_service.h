@@ -24,7 +24,6 @@ class FakeRealtimeClient;
 class FakeRealtimeService final : private LoopbackEndpoint {
 public:
     explicit FakeRealtimeService(std::string appId = "fake-realtime-app", std::string gameVersion = "1.0");
-    ~FakeRealtimeService();
 
     const std::string& appId() const { return tokens_.appId(); }
     // A token the fake accepts for `playerId` (the backend's part in the real system).

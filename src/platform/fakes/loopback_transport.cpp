@@ -2,8 +2,18 @@
 
 namespace brimvale::platform {
 
+LoopbackEndpoint::~LoopbackEndpoint() {
+    for (auto* t : transports_) t->endpoint_ = nullptr;
+}
+
+LoopbackTransport::LoopbackTransport(LoopbackEndpoint* endpoint) : endpoint_(endpoint) {
+    if (endpoint_) endpoint_->transports_.insert(this);
+}
+
 LoopbackTransport::~LoopbackTransport() {
-    if (endpoint_ && state_ == State::Open) endpoint_->detach(*this);
+    if (!endpoint_) return;
+    if (state_ == State::Open) endpoint_->detach(*this);
+    endpoint_->transports_.erase(this);
 }
 
 void LoopbackTransport::open(const std::string&, unsigned short, const std::string&) {

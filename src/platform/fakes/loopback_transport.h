@@ -6,6 +6,7 @@
 
 #include <deque>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/net/client_transport.h"
@@ -14,7 +15,8 @@ namespace brimvale::platform {
 
 class LoopbackTransport;
 
-// The fake service's side of its loopback connections.
+// The fake service's side of its loopback connections. It knows every transport made for it, open or
+// not, so that a client outliving its service finds no service rather than a dangling one.
 class LoopbackEndpoint {
 public:
     // A client opened a connection.
@@ -25,12 +27,19 @@ public:
     virtual void detach(LoopbackTransport& connection) = 0;
 
 protected:
-    ~LoopbackEndpoint() = default;
+    LoopbackEndpoint() = default;
+    ~LoopbackEndpoint();
+    LoopbackEndpoint(const LoopbackEndpoint&) = delete;
+    LoopbackEndpoint& operator=(const LoopbackEndpoint&) = delete;
+
+private:
+    friend class LoopbackTransport;
+    std::set<LoopbackTransport*> transports_;
 };
 
 class LoopbackTransport final : public ClientTransport {
 public:
-    explicit LoopbackTransport(LoopbackEndpoint* endpoint) : endpoint_(endpoint) {}
+    explicit LoopbackTransport(LoopbackEndpoint* endpoint);
     ~LoopbackTransport() override;
     LoopbackTransport(const LoopbackTransport&) = delete;
     LoopbackTransport& operator=(const LoopbackTransport&) = delete;
@@ -44,13 +53,13 @@ public:
     std::optional<std::string> take() override;
     const std::string& closeReason() const override { return closeReason_; }
 
-    // The service's side: a frame for the client, the service ending the connection (what was
-    // delivered before stays readable), and the service going away.
+    // The service's side: a frame for the client, and the service ending the connection (what was
+    // delivered before stays readable).
     void deliver(std::string frame);
     void drop(const std::string& reason);
-    void forgetEndpoint() { endpoint_ = nullptr; }
 
 private:
+    friend class LoopbackEndpoint;
     LoopbackEndpoint* endpoint_;
     State state_ = State::Idle;
     std::deque<std::string> outbox_;
