@@ -25,9 +25,9 @@ TEST_P(BackendTest, GameClientLogsInWritesReadsAndFetchesFriendsAndToken) {
     BackendHttpClient other({"127.0.0.1", port(), std::chrono::milliseconds(5000)});
     std::optional<LoginResult> login, otherLogin;
     me.loginWithCustomId(
-        {"A1B2C", uniqueName("dev-"), true}, [&](const LoginResult& r) { login = r; }, nullptr);
+        {"B71E4", uniqueName("dev-"), true}, [&](const LoginResult& r) { login = r; }, nullptr);
     other.loginWithCustomId(
-        {"A1B2C", uniqueName("dev-"), true}, [&](const LoginResult& r) { otherLogin = r; }, nullptr);
+        {"B71E4", uniqueName("dev-"), true}, [&](const LoginResult& r) { otherLogin = r; }, nullptr);
     ASSERT_TRUE(pollUntil(me, [&] { return login.has_value(); }));
     ASSERT_TRUE(pollUntil(other, [&] { return otherLogin.has_value(); }));
     EXPECT_TRUE(login->newlyCreated);
@@ -69,7 +69,7 @@ TEST_P(BackendTest, GameClientSeesTheTakenAddressMessage) {
     int successes = 0;
     for (int i = 0; i < 2; ++i) {
         client.registerUser(
-            {"A1B2C", email, "secret1", "", false}, [&](const LoginResult&) { ++successes; },
+            {"B71E4", email, "secret1", "", false}, [&](const LoginResult&) { ++successes; },
             [&](const BackendError& e) { messages.push_back(e.message); });
         ASSERT_TRUE(
             pollUntil(client, [&] { return successes + static_cast<int>(messages.size()) == i + 1; }));

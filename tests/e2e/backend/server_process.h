@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -162,10 +163,20 @@ public:
         return {};
     }
 
+    // The login and recovery operations name the server's title (its default, the game's own id) unless
+    // the body names one itself.
     HttpAnswer call(const std::string& operation, const nlohmann::json& body,
                     const std::string& ticket = {}) {
-        return request(bhttp::verb::post, "/v1/" + operation, body.dump(), ticket);
+        static const std::set<std::string> titled = {"LoginWithCustomID", "LoginWithEmailAddress",
+                                                     "RegisterUser", "LoginWithSocialToken",
+                                                     "SendAccountRecoveryEmail"};
+        nlohmann::json sent = body;
+        if (titled.count(operation) && sent.is_object() && !sent.contains("titleId"))
+            sent["titleId"] = kTitleId;
+        return request(bhttp::verb::post, "/v1/" + operation, sent.dump(), ticket);
     }
+
+    static constexpr const char* kTitleId = "B71E4";
 
 private:
     void connect() {
