@@ -105,6 +105,10 @@ private:
     }
 
     void onRead(beast::error_code ec) {
+        // A read that had already completed when the connection was closed (a stop closing it as idle)
+        // still arrives here without an error: its request can no longer be answered, so it is not
+        // handled either.
+        if (closed_) return;
         if (ec == bhttp::error::end_of_stream || ec == beast::error::timeout ||
             ec == asio::error::operation_aborted || ec == asio::error::connection_reset ||
             ec == asio::error::eof) {
@@ -197,6 +201,7 @@ private:
     }
 
     void close() {
+        closed_ = true;
         beast::error_code ignored;
         stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
         stream_.close();
@@ -215,6 +220,7 @@ private:
     bool keepAlive_ = true;
     bool busy_ = false;
     bool closeAfterAnswer_ = false;
+    bool closed_ = false;
 
     friend class HttpServer;
 };

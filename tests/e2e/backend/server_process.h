@@ -133,11 +133,13 @@ struct HttpAnswer {
 // One keep-alive connection; reconnects when the server closed it.
 class HttpClient {
 public:
-    explicit HttpClient(std::uint16_t port) : port_(port) {}
+    // With `retry`, a request whose connection was closed under it is sent once more on a new one, as a
+    // browser does for a keep-alive connection that the server closed while idle.
+    explicit HttpClient(std::uint16_t port, bool retry = true) : port_(port), retry_(retry) {}
 
     HttpAnswer request(bhttp::verb verb, const std::string& target, const std::string& body = {},
                        const std::string& ticket = {}, const std::string& contentType = "application/json") {
-        for (int attempt = 0; attempt < 2; ++attempt) {
+        for (int attempt = 0; attempt < (retry_ ? 2 : 1); ++attempt) {
             try {
                 if (!stream_) connect();
                 bhttp::request<bhttp::string_body> req{verb, target, 11};
@@ -186,6 +188,7 @@ private:
         buffer_.clear();
     }
     std::uint16_t port_;
+    bool retry_ = true;
     boost::asio::io_context io_;
     std::unique_ptr<beast::tcp_stream> stream_;
     beast::flat_buffer buffer_;
