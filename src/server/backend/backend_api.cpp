@@ -794,6 +794,12 @@ BackendApi::Outcome BackendApi::getRealtimeToken(Call& call) {
     std::optional<ApiError> error;
     auto appId = stringField(call.body, "applicationId", 1, 128, error);
     if (error) return {error};
+    // Tokens only for the services this server runs: one for another application would be refused there
+    // anyway, and issuing it would only sign whatever a client names.
+    if (*appId != config_.realtimeAppId && *appId != config_.chatAppId) {
+        return {ApiError{400, "InvalidApplicationId",
+                         "Realtime tokens are issued for this server's services only"}};
+    }
     auto ttl = std::chrono::seconds(config_.realtimeTokenTtlSeconds);
     auto now = std::chrono::system_clock::time_point(std::chrono::seconds(call.now));
     Outcome out;

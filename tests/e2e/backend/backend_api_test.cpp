@@ -284,13 +284,16 @@ TEST_P(BackendTest, SocialTokenIsCheckedWithTheAppCredentialsAndBringsSocialFrie
 
 TEST_P(BackendTest, RealtimeTokenNamesThePlayerAndAppAndVerifiesWithTheServerSecret) {
     auto [id, ticket] = guest();
-    auto a = client().call("GetRealtimeToken", {{"applicationId", "rt-app"}}, ticket);
+    const std::string rtApp = "5d0c8e7a-3f41-4b6e-9a2d-7c18e0b4f953";  // the server's default room service id
+    EXPECT_EQ(errorOf(client().call("GetRealtimeToken", {{"applicationId", "rt-app"}}, ticket)),
+              "InvalidApplicationId");
+    auto a = client().call("GetRealtimeToken", {{"applicationId", rtApp}}, ticket);
     ASSERT_EQ(a.status, 200u) << a.body;
     std::ifstream in(dataDir() / "token-secret");
     std::string secret;
     std::getline(in, secret);
     server::RealtimeToken tokens(secret);
-    auto claims = tokens.verify(a.json()["data"]["token"].get<std::string>(), "rt-app");
+    auto claims = tokens.verify(a.json()["data"]["token"].get<std::string>(), rtApp);
     ASSERT_TRUE(claims);
     EXPECT_EQ(claims->playerId, id);
     EXPECT_FALSE(tokens.verify(a.json()["data"]["token"].get<std::string>(), "chat-app"));

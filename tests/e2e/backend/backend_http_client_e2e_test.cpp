@@ -54,7 +54,7 @@ TEST_P(BackendTest, GameClientLogsInWritesReadsAndFetchesFriendsAndToken) {
     me.getUserData(
         {otherLogin->playerId}, [&](const GetUserDataResult& r) { record = r; }, nullptr);
     me.getRealtimeToken(
-        {"  app-guid  "}, [&](const RealtimeTokenResult& r) { token = r; }, nullptr);
+        {"5d0c8e7a-3f41-4b6e-9a2d-7c18e0b4f953"}, [&](const RealtimeTokenResult& r) { token = r; }, nullptr);
     ASSERT_TRUE(pollUntil(me, [&] { return record && friends && token; }));
     EXPECT_EQ(record->data["PlayerName"].value, "Guest123456");
     ASSERT_EQ(friends->friends.size(), 1u);
