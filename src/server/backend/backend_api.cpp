@@ -36,7 +36,22 @@ std::string lower(std::string s) {
     return s;
 }
 
-// A string field: nullopt with `error` set when present with another type or out of bounds.
+// Characters (Unicode code points) in UTF-8 text: the bytes that do not continue a sequence. Limits and
+// their messages speak of characters, so a password of six accented letters is six characters long.
+std::size_t characterCount(const std::string& text) {
+    std::size_t count = 0;
+    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
+    return count;
+}
+
+// U+0000 is refused in every text the API stores: PostgreSQL cannot hold it in a text column (it would cut
+// the text there, so two keys could merge), and the same input must mean the same on every store.
+bool hasNul(const std::string& text) {
+    return text.find('\0') != std::string::npos;
+}
+
+// A string field: nullopt with `error` set when present with another type, with U+0000, or out of bounds
+// (counted in characters).
 std::optional<std::string> stringField(const json& body, const char* name, std::size_t minLength,
                                        std::size_t maxLength, std::optional<ApiError>& error) {
     auto it = body.find(name);
@@ -49,12 +64,22 @@ std::optional<std::string> stringField(const json& body, const char* name, std::
         return std::nullopt;
     }
     std::string value = it->get<std::string>();
-    if (value.size() < minLength || value.size() > maxLength) {
+    if (hasNul(value)) {
+        error = badParams(std::string("field ") + name + " must not contain U+0000");
+        return std::nullopt;
+    }
+    std::size_t length = characterCount(value);
+    if (length < minLength || length > maxLength) {
         error = badParams(std::string("field ") + name + " must have " + std::to_string(minLength) + " to " +
                           std::to_string(maxLength) + " characters");
         return std::nullopt;
     }
     return value;
+}
+
+bool validPasswordLength(const std::string& password) {
+    std::size_t length = characterCount(password);
+    return length >= kMinPasswordLength && length <= kMaxPasswordLength;
 }
 
 bool boolField(const json& body, const char* name, bool fallback, std::optional<ApiError>& error) {
@@ -158,6 +183,56 @@ json parseForm(std::string_view text) {
     return out;
 }
 
+std::string htmlEscape(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        switch (c) {
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '&':
+                out += "&amp;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                out.push_back(c);
+        }
+    }
+    return out;
+}
+
+// The page a person sees after posting the reset form: what happened, in their words. Only an unknown,
+// used or expired token is an "expired link"; a refused password or a rate limit say so, and a rate
+// limit carries Retry-After as the JSON answer does.
+http::Response formPage(const std::optional<ApiError>& error) {
+    const char* html = "text/html; charset=utf-8";
+    if (!error) {
+        return http::makeResponse(
+            200, htmlPage("Password changed", "<p>You can log in with the new password now.</p>"), html);
+    }
+    std::string text;
+    if (error->code == "InvalidResetToken") {
+        text = "The link has expired or was used already. Ask for a new e-mail from the game.";
+    } else if (error->code == "TooManyRequests") {
+        text = "Too many attempts. Try again in " + std::to_string(error->retryAfterSeconds) +
+               " seconds with the same link.";
+    } else if (error->status < 500) {
+        text = error->message + ". Go back to the form and try again.";
+    } else {
+        text = "The server could not change the password just now. Try again later with the same link.";
+    }
+    auto res = http::makeResponse(
+        error->status, htmlPage("The password was not changed", "<p>" + htmlEscape(text) + "</p>"), html);
+    if (error->retryAfterSeconds > 0)
+        res.set(bhttp::field::retry_after, std::to_string(error->retryAfterSeconds));
+    return res;
+}
+
 bool isTokenText(const std::string& s) {
     if (s.empty() || s.size() > 128) return false;
     for (char c : s) {
@@ -209,6 +284,7 @@ BackendApi::BackendApi(const ServerConfig& config, Store& store, const RealtimeT
         {"AddFriend", {&BackendApi::addFriend, true, true}},
         {"RemoveFriend", {&BackendApi::removeFriend, true, true}},
         {"GetRealtimeToken", {&BackendApi::getRealtimeToken, true, false}},
+        {"Logout", {&BackendApi::logout, true, true}},
     };
     readsInline_ = store_.kind() == "sqlite";
     dummyHash_ = hasher_.hash(crypto::toHex(crypto::randomBytes(16)));
@@ -245,7 +321,10 @@ void BackendApi::handle(http::Request request, const std::string& clientAddress,
         return respond(errorAnswer({404, "UnknownOperation", "No such operation"}));
     }
     if (request.method() != bhttp::verb::post) {
-        return respond(errorAnswer({405, "MethodNotAllowed", "Operations are called with POST"}));
+        auto answer = errorAnswer({405, "MethodNotAllowed", "Operations are called with POST"});
+        // ResetPassword also serves its form page to GET.
+        answer.set(bhttp::field::allow, name == "ResetPassword" ? "GET, POST" : "POST");
+        return respond(std::move(answer));
     }
 
     Call call;
@@ -291,6 +370,7 @@ void BackendApi::execute(const OperationDef& operation, Call call, const std::st
     Outcome outcome;
     if (operation.needsSession) {
         if (auto e = authenticate(ticket, call.now, call.playerId)) outcome.error = e;
+        call.ticket = ticket;
     }
     if (!outcome.error) {
         try {
@@ -309,14 +389,7 @@ void BackendApi::execute(const OperationDef& operation, Call call, const std::st
                       outcome.error ? outcome.error->status : 200u,
                       outcome.error ? outcome.error->code : "-");
     }
-    if (formAnswer) {
-        bool ok = !outcome.error;
-        return respond(http::makeResponse(
-            ok ? 200 : outcome.error->status,
-            ok ? htmlPage("Password changed", "<p>You can log in with the new password now.</p>")
-               : htmlPage("The password was not changed", "<p>The link has expired or was used already.</p>"),
-            "text/html; charset=utf-8"));
-    }
+    if (formAnswer) return respond(formPage(outcome.error));
     if (outcome.error) return respond(errorAnswer(*outcome.error));
     respond(outcome.dataText.empty() ? okAnswer(std::move(outcome.data)) : okAnswerText(outcome.dataText));
 }
@@ -328,19 +401,25 @@ std::optional<ApiError> BackendApi::authenticate(const std::string& ticket, std:
     }
     std::string hash = ticketHash(ticket);
     SessionInfo session;
+    std::int64_t readAt = now;
     bool cached = false;
     {
         std::shared_lock lock(sessionCacheMutex_);
         auto it = sessionCache_.find(hash);
-        if (it != sessionCache_.end() && it->second.expiresAt > now) {
-            session = it->second;
+        if (it != sessionCache_.end() && it->second.info.expiresAt > now &&
+            now - it->second.readAt < config_.sessionRecheckSeconds) {
+            session = it->second.info;
+            readAt = it->second.readAt;
             cached = true;
         }
     }
     if (!cached) {
         StoreStatus s = store_.findSession(hash, session);
-        if (s == StoreStatus::NotFound)
+        if (s == StoreStatus::NotFound) {
+            std::unique_lock lock(sessionCacheMutex_);
+            sessionCache_.erase(hash);
             return ApiError{401, "NotAuthenticated", "The session ticket is not known"};
+        }
         if (s != StoreStatus::Ok) return internalError();
         if (session.expiresAt <= now)
             return ApiError{401, "SessionExpired", "The session has expired; log in again"};
@@ -353,19 +432,32 @@ std::optional<ApiError> BackendApi::authenticate(const std::string& ticket, std:
         session.expiresAt = now + config_.sessionTtlSeconds;
         std::int64_t expiresAt = session.expiresAt;
         boost::asio::post(workers_, [this, hash, expiresAt] { store_.extendSession(hash, expiresAt); });
-        cacheSession(hash, session);
+        cacheSession(hash, session, readAt);
     } else if (!cached) {
-        cacheSession(hash, session);
+        cacheSession(hash, session, readAt);
     }
     playerId = session.playerId;
     return std::nullopt;
 }
 
-void BackendApi::cacheSession(const std::string& hash, const SessionInfo& info) {
+void BackendApi::cacheSession(const std::string& hash, const SessionInfo& info, std::int64_t readAt) {
     std::unique_lock lock(sessionCacheMutex_);
     // Bounded: starting over costs one store read per session.
     if (sessionCache_.size() >= 200'000) sessionCache_.clear();
-    sessionCache_[hash] = info;
+    sessionCache_[hash] = CachedSession{info, readAt};
+}
+
+void BackendApi::forgetSessions(const std::string& playerId) {
+    std::unique_lock lock(sessionCacheMutex_);
+    std::erase_if(sessionCache_, [&](const auto& entry) { return entry.second.info.playerId == playerId; });
+}
+
+std::optional<ApiError> BackendApi::checkTitle(const Call& call) const {
+    auto it = call.body.find("titleId");
+    if (it == call.body.end() || !it->is_string() || it->get<std::string>() != config_.titleId) {
+        return ApiError{400, "InvalidTitleId", "The title id is missing or not this server's title"};
+    }
+    return std::nullopt;
 }
 
 std::optional<ApiError> BackendApi::limit(RateLimiter& limiter, const std::string& key, std::int64_t now) {
@@ -396,6 +488,7 @@ BackendApi::Outcome BackendApi::loginWithCustomId(Call& call) {
     auto customId = stringField(call.body, "customId", 1, kMaxIdentifierLength, error);
     bool create = boolField(call.body, "createAccount", false, error);
     if (error) return {error};
+    if (auto e = checkTitle(call)) return {e};
     if (auto e = limit(loginsPerAddress_, call.clientAddress, call.now)) return {e};
     if (auto e = limit(loginsPerAccount_, "custom:" + *customId, call.now)) return {e};
 
@@ -420,6 +513,7 @@ BackendApi::Outcome BackendApi::loginWithEmail(Call& call) {
     auto email = stringField(call.body, "email", 1, 254, error);
     auto password = stringField(call.body, "password", 1, kMaxPasswordLength, error);
     if (error) return {error};
+    if (auto e = checkTitle(call)) return {e};
     if (auto e = limit(loginsPerAddress_, call.clientAddress, call.now)) return {e};
     if (auto e = limit(loginsPerAccount_, "email:" + lower(*email), call.now)) return {e};
 
@@ -444,9 +538,10 @@ BackendApi::Outcome BackendApi::registerUser(Call& call) {
     bool requireBoth = boolField(call.body, "requireBothUsernameAndEmail", true, error);
     auto username = stringField(call.body, "username", 0, kMaxIdentifierLength, error);
     if (error) return {error};
+    if (auto e = checkTitle(call)) return {e};
     if (!plausibleEmail(*email))
         return {ApiError{400, "InvalidEmailAddress", "The e-mail address is not valid"}};
-    if (password->size() < kMinPasswordLength || password->size() > kMaxPasswordLength) {
+    if (!validPasswordLength(*password)) {
         return {ApiError{400, "InvalidPassword", "The password must have 6 to 100 characters"}};
     }
     if (requireBoth && username->empty()) {
@@ -477,6 +572,7 @@ BackendApi::Outcome BackendApi::loginWithSocialToken(Call& call) {
     auto token = stringField(call.body, "accessToken", 1, 4096, error);
     bool create = boolField(call.body, "createAccount", false, error);
     if (error) return {error};
+    if (auto e = checkTitle(call)) return {e};
     if (!social_.enabled()) {
         return {ApiError{503, "SocialLoginUnavailable", "Social login is not configured on this server"}};
     }
@@ -517,6 +613,7 @@ BackendApi::Outcome BackendApi::sendRecoveryEmail(Call& call) {
     std::optional<ApiError> error;
     auto email = stringField(call.body, "email", 1, 254, error);
     if (error) return {error};
+    if (auto e = checkTitle(call)) return {e};
     if (!plausibleEmail(*email))
         return {ApiError{400, "InvalidEmailAddress", "The e-mail address is not valid"}};
     if (auto e = limit(recoveryPerAddress_, call.clientAddress, call.now)) return {e};
@@ -550,7 +647,7 @@ BackendApi::Outcome BackendApi::resetPassword(Call& call) {
     auto token = stringField(call.body, "token", 1, 128, error);
     auto password = stringField(call.body, "password", 0, 10'000, error);
     if (error) return {error};
-    if (password->size() < kMinPasswordLength || password->size() > kMaxPasswordLength) {
+    if (!validPasswordLength(*password)) {
         return {ApiError{400, "InvalidPassword", "The password must have 6 to 100 characters"}};
     }
     if (auto e = limit(recoveryPerAddress_, call.clientAddress, call.now)) return {e};
@@ -561,7 +658,9 @@ BackendApi::Outcome BackendApi::resetPassword(Call& call) {
     }
     if (s != StoreStatus::Ok) return {internalError()};
     std::string hash = hasher_.hash(*password);
-    if (hash.empty() || store_.setPasswordHash(playerId, hash) != StoreStatus::Ok) return {internalError()};
+    // Whoever knew the old password may hold a session: the new password ends them all.
+    if (hash.empty() || store_.replacePassword(playerId, hash) != StoreStatus::Ok) return {internalError()};
+    forgetSessions(playerId);
     return {};
 }
 
@@ -594,12 +693,13 @@ BackendApi::Outcome BackendApi::updateUserData(Call& call) {
     }
     UserData values;
     for (const auto& [key, value] : data->items()) {
-        if (key.empty() || static_cast<int>(key.size()) > config_.maxKeyLength) {
+        if (key.empty() || static_cast<int>(characterCount(key)) > config_.maxKeyLength) {
             return {ApiError{400, "KeyTooLong",
                              "Keys must have 1 to " + std::to_string(config_.maxKeyLength) + " characters"}};
         }
         if (!value.is_string()) return {badParams("the value of " + key + " must be a string")};
         const auto& text = value.get_ref<const std::string&>();
+        if (hasNul(key) || hasNul(text)) return {badParams("keys and values must not contain U+0000")};
         if (static_cast<int>(text.size()) > config_.maxValueBytes) {
             return {ApiError{400, "ValueTooLarge",
                              "Values may have at most " + std::to_string(config_.maxValueBytes) + " bytes"}};
@@ -694,12 +794,27 @@ BackendApi::Outcome BackendApi::getRealtimeToken(Call& call) {
     std::optional<ApiError> error;
     auto appId = stringField(call.body, "applicationId", 1, 128, error);
     if (error) return {error};
+    // Tokens only for the services this server runs: one for another application would be refused there
+    // anyway, and issuing it would only sign whatever a client names.
+    if (*appId != config_.realtimeAppId && *appId != config_.chatAppId) {
+        return {ApiError{400, "InvalidApplicationId",
+                         "Realtime tokens are issued for this server's services only"}};
+    }
     auto ttl = std::chrono::seconds(config_.realtimeTokenTtlSeconds);
     auto now = std::chrono::system_clock::time_point(std::chrono::seconds(call.now));
     Outcome out;
     out.data = {{"token", realtimeTokens_.issue(call.playerId, *appId, ttl, now)},
                 {"expiresAt", call.now + config_.realtimeTokenTtlSeconds}};
     return out;
+}
+
+BackendApi::Outcome BackendApi::logout(Call& call) {
+    std::string hash = ticketHash(call.ticket);
+    StoreStatus s = store_.deleteSession(hash);
+    if (s != StoreStatus::Ok && s != StoreStatus::NotFound) return {internalError()};
+    std::unique_lock lock(sessionCacheMutex_);
+    sessionCache_.erase(hash);
+    return {};
 }
 
 void BackendApi::purgeExpiredSessions() {

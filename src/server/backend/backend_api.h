@@ -44,6 +44,7 @@ private:
     struct Call {
         nlohmann::json body;
         std::string playerId;  // set for operations that need a session
+        std::string ticket;    // the session ticket it came with, for those
         std::string clientAddress;
         std::int64_t now = 0;
     };
@@ -81,6 +82,9 @@ private:
     Outcome addFriend(Call& call);
     Outcome removeFriend(Call& call);
     Outcome getRealtimeToken(Call& call);
+    Outcome logout(Call& call);
+    std::optional<ApiError> checkTitle(const Call& call) const;
+    void forgetSessions(const std::string& playerId);
 
     const ServerConfig& config_;
     Store& store_;
@@ -93,12 +97,17 @@ private:
     std::string dummyHash_;
     bool readsInline_ = true;  // verified against for unknown e-mails, so both cases take the same time
 
-    // Sessions seen recently, by ticket hash. Sessions are never revoked before their expiry, so a cached
-    // entry can only be too pessimistic about the expiry (another node may have extended it): an entry
-    // that looks expired is checked against the store again.
+    // Sessions seen recently, by ticket hash. A logout or a password reset on this node removes its
+    // entries at once; an entry is read from the store again once it is `sessionRecheckSeconds` old, so a
+    // session ended on another node ends here within that time. An entry that looks expired is checked
+    // against the store again too (another node may have extended it).
+    struct CachedSession {
+        SessionInfo info;
+        std::int64_t readAt = 0;  // when the store last confirmed it
+    };
     std::shared_mutex sessionCacheMutex_;
-    std::unordered_map<std::string, SessionInfo> sessionCache_;
-    void cacheSession(const std::string& hash, const SessionInfo& info);
+    std::unordered_map<std::string, CachedSession> sessionCache_;
+    void cacheSession(const std::string& hash, const SessionInfo& info, std::int64_t readAt);
 
     RateLimiter loginsPerAccount_;
     RateLimiter loginsPerAddress_;

@@ -88,13 +88,18 @@ SocialIdentity SocialVerifier::verify(const std::string& accessToken) const {
     if (json.is_discarded() || !json.is_object() || !json.contains("data") || !json["data"].is_object()) {
         return identity;
     }
+    // Every field is read only when it has the type it should: an answer that says anything else refuses
+    // the token, like an answer that says no.
     const auto& data = json["data"];
-    bool valid = data.value("is_valid", false);
-    std::string app =
-        data.contains("app_id") && data["app_id"].is_string() ? data["app_id"].get<std::string>() : "";
-    std::string user =
-        data.contains("user_id") && data["user_id"].is_string() ? data["user_id"].get<std::string>() : "";
-    if (!valid || app != appId_ || user.empty()) return identity;
+    auto text = [&data](const char* name) {
+        auto it = data.find(name);
+        return it != data.end() && it->is_string() ? it->get<std::string>() : std::string();
+    };
+    auto validField = data.find("is_valid");
+    bool valid = validField != data.end() && validField->is_boolean() && validField->get<bool>();
+    std::string app = text("app_id");
+    std::string user = text("user_id");
+    if (!valid || app != appId_ || user.empty() || user.find('\0') != std::string::npos) return identity;
     identity.valid = true;
     identity.userId = user;
 
@@ -105,7 +110,8 @@ SocialIdentity SocialVerifier::verify(const std::string& accessToken) const {
             friends["data"].is_array()) {
             for (const auto& f : friends["data"]) {
                 if (f.is_object() && f.contains("id") && f["id"].is_string()) {
-                    identity.friendIds.push_back(f["id"].get<std::string>());
+                    std::string id = f["id"].get<std::string>();
+                    if (!id.empty() && id.find('\0') == std::string::npos) identity.friendIds.push_back(id);
                 }
             }
         }

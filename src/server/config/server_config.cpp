@@ -114,10 +114,12 @@ std::vector<Setting> allSettings() {
     s.push_back(intSetting("server", "workers", &ServerConfig::workers));
     s.push_back(stringSetting("server", "log_level", &ServerConfig::logLevel));
     s.push_back(intSetting("server", "max_body_bytes", &ServerConfig::maxBodyBytes));
+    s.push_back(stringSetting("server", "title_id", &ServerConfig::titleId));
     s.push_back(pathSetting("storage", "data_dir", &ServerConfig::dataDir));
     s.push_back(stringSetting("storage", "database_url", &ServerConfig::databaseUrl));
     s.push_back(intSetting("storage", "pool_size", &ServerConfig::poolSize));
     s.push_back(intSetting("sessions", "ttl_seconds", &ServerConfig::sessionTtlSeconds));
+    s.push_back(intSetting("sessions", "recheck_seconds", &ServerConfig::sessionRecheckSeconds));
     s.push_back(intSetting("limits", "max_keys_per_update", &ServerConfig::maxKeysPerUpdate));
     s.push_back(intSetting("limits", "max_key_length", &ServerConfig::maxKeyLength));
     s.push_back(intSetting("limits", "max_value_bytes", &ServerConfig::maxValueBytes));
@@ -258,6 +260,14 @@ ConfigResult loadServerConfig(const std::filesystem::path& path, bool mustExist,
         return result;
     }
     if (config.maxBodyBytes < 1024) config.maxBodyBytes = 1024;
+    if (config.sessionRecheckSeconds < 0) {
+        result.error = "[sessions] recheck_seconds must be 0 or more";
+        return result;
+    }
+    if (config.titleId.empty()) {
+        result.error = "[server] title_id must not be empty";
+        return result;
+    }
     if (config.realtimeAppId.empty() || config.chatAppId.empty() || config.heartbeatTimeoutMs <= 0 ||
         config.wsMaxMessageBytes <= 0 || config.wsRatePerSecond <= 0 || config.wsRateBurst <= 0 ||
         config.wsMaxQueuedFrames <= 0) {

@@ -19,6 +19,8 @@ struct ServerConfig {
     int workers = 32;           // threads for blocking work (database writes, password hashing)
     std::string logLevel = "info";
     std::int64_t maxBodyBytes = 64 * 1024;
+    // The title the game's logins name (the game's own services.playfab_title_id); others are refused.
+    std::string titleId = "B71E4";
 
     // [storage]
     std::filesystem::path dataDir;  // default: "brimvale-data" beside the config file (or the working dir)
@@ -27,6 +29,9 @@ struct ServerConfig {
 
     // [sessions]
     std::int64_t sessionTtlSeconds = 24 * 3600;  // sliding: each use pushes the expiry out again
+    // How long a node trusts its memory of a session before reading it again, so that a logout or a
+    // password reset on another node ends the session everywhere within this time.
+    std::int64_t sessionRecheckSeconds = 10;
 
     // [limits]
     int maxKeysPerUpdate = 64;

@@ -31,9 +31,11 @@ Response makeResponse(unsigned status, std::string body, const char* contentType
 }
 
 namespace {
-Response errorResponse(unsigned status, const char* code, const char* message) {
-    return makeResponse(status,
-                        std::string("{\"error\":\"") + code + "\",\"errorMessage\":\"" + message + "\"}");
+// The listener's own refusals carry the same envelope as the API's answers: numeric code, status name,
+// error code and message. The texts are literals of this file, so they need no escaping.
+Response errorResponse(unsigned status, const char* statusName, const char* code, const char* message) {
+    return makeResponse(status, "{\"code\":" + std::to_string(status) + ",\"status\":\"" + statusName +
+                                    "\",\"error\":\"" + code + "\",\"errorMessage\":\"" + message + "\"}");
 }
 
 // Writes the start line and the header fields of `response` into `out` exactly as Beast's serializer would.
@@ -103,6 +105,10 @@ private:
     }
 
     void onRead(beast::error_code ec) {
+        // A read that had already completed when the connection was closed (a stop closing it as idle)
+        // still arrives here without an error: its request can no longer be answered, so it is not
+        // handled either.
+        if (closed_) return;
         if (ec == bhttp::error::end_of_stream || ec == beast::error::timeout ||
             ec == asio::error::operation_aborted || ec == asio::error::connection_reset ||
             ec == asio::error::eof) {
@@ -112,13 +118,16 @@ private:
         if (ec == bhttp::error::body_limit) {
             busy_ = true;
             ++server_.inFlight_;
-            return write(errorResponse(413, "RequestTooLarge", "The request body is larger than allowed"),
+            return write(errorResponse(413, "PayloadTooLarge", "RequestTooLarge",
+                                       "The request body is larger than allowed"),
                          false);
         }
         if (ec) {
             busy_ = true;
             ++server_.inFlight_;
-            return write(errorResponse(400, "MalformedRequest", "The HTTP request could not be read"), false);
+            return write(
+                errorResponse(400, "BadRequest", "MalformedRequest", "The HTTP request could not be read"),
+                false);
         }
         Request request = parser_->release();
         if (beast::websocket::is_upgrade(request)) {
@@ -129,7 +138,8 @@ private:
                 if (buffer_.size() != 0) {
                     busy_ = true;
                     ++server_.inFlight_;
-                    return write(errorResponse(400, "MalformedRequest", "Data followed the upgrade request"),
+                    return write(errorResponse(400, "BadRequest", "MalformedRequest",
+                                               "Data followed the upgrade request"),
                                  false);
                 }
                 stream_.expires_never();
@@ -156,7 +166,8 @@ private:
         } catch (const std::exception& e) {
             // A fault in a handler must not take the listener thread down with it.
             spdlog::error("http handler failed: {}", e.what());
-            respond(errorResponse(500, "InternalError", "The server could not complete the request"));
+            respond(errorResponse(500, "InternalServerError", "InternalError",
+                                  "The server could not complete the request"));
         }
     }
 
@@ -190,6 +201,7 @@ private:
     }
 
     void close() {
+        closed_ = true;
         beast::error_code ignored;
         stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
         stream_.close();
@@ -208,6 +220,7 @@ private:
     bool keepAlive_ = true;
     bool busy_ = false;
     bool closeAfterAnswer_ = false;
+    bool closed_ = false;
 
     friend class HttpServer;
 };

@@ -40,6 +40,11 @@ const std::vector<Migration>& schemaMigrations() {
              " player_id TEXT NOT NULL REFERENCES players(player_id),"
              " expires_at BIGINT NOT NULL)",
          }},
+        {2,
+         {
+             // Ending every session of one player (a password reset) without a scan of the table.
+             "CREATE INDEX sessions_by_player ON sessions(player_id)",
+         }},
     };
     return migrations;
 }

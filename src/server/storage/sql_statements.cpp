@@ -22,6 +22,11 @@ constexpr Entry kStatements[] = {
     {"find_session", "SELECT player_id, expires_at FROM sessions WHERE ticket_hash = $1"},
     {"extend_session", "UPDATE sessions SET expires_at = $2 WHERE ticket_hash = $1"},
     {"delete_expired_sessions", "DELETE FROM sessions WHERE expires_at <= $1"},
+    {"delete_session", "DELETE FROM sessions WHERE ticket_hash = $1"},
+    {"delete_sessions_of_player", "DELETE FROM sessions WHERE player_id = $1"},
+    // A write that changes nothing but takes the player's row lock on PostgreSQL, so that transactions
+    // checking a per-player limit run one after the other (SQLite runs every write one at a time anyway).
+    {"lock_player", "UPDATE players SET player_id = player_id WHERE player_id = $1"},
     {"upsert_user_data",
      "INSERT INTO user_data (player_id, data_key, data_value, is_public, updated_at) VALUES ($1, $2, $3, $4, "
      "$5)"

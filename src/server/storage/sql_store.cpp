@@ -124,9 +124,33 @@ StoreStatus SqlStore::deleteExpiredSessions(std::int64_t now) {
     return write([&](SqlConnection& c) { return exec(c, Sql::DeleteExpiredSessions, {SqlParam::of(now)}); });
 }
 
+StoreStatus SqlStore::deleteSession(const std::string& ticketHash) {
+    return write([&](SqlConnection& c) {
+        SqlResult r;
+        if (auto s = exec(c, Sql::DeleteSession, {SqlParam::of(ticketHash)}, &r); s != StoreStatus::Ok)
+            return s;
+        return r.affected == 0 ? StoreStatus::NotFound : StoreStatus::Ok;
+    });
+}
+
+StoreStatus SqlStore::replacePassword(const std::string& playerId, const std::string& passwordHash) {
+    return write([&](SqlConnection& c) {
+        SqlResult r;
+        if (auto s = exec(c, Sql::SetPasswordHash, {SqlParam::of(playerId), SqlParam::of(passwordHash)}, &r);
+            s != StoreStatus::Ok) {
+            return s;
+        }
+        if (r.affected == 0) return StoreStatus::NotFound;
+        return exec(c, Sql::DeleteSessionsOfPlayer, {SqlParam::of(playerId)});
+    });
+}
+
 StoreStatus SqlStore::updateUserData(const std::string& playerId, const UserData& data, int maxKeys,
                                      std::int64_t now) {
     return write([&](SqlConnection& c) {
+        // Without the row lock, two concurrent writes of new keys each count only their own rows and the
+        // committed ones, and together pass the limit.
+        if (auto s = exec(c, Sql::LockPlayer, {SqlParam::of(playerId)}); s != StoreStatus::Ok) return s;
         for (const auto& [key, value] : data) {
             if (auto s = exec(c, Sql::UpsertUserData,
                               {SqlParam::of(playerId), SqlParam::of(key), SqlParam::of(value.value),

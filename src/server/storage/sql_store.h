@@ -27,6 +27,8 @@ public:
     StoreStatus findSession(const std::string& ticketHash, SessionInfo& out) override;
     StoreStatus extendSession(const std::string& ticketHash, std::int64_t expiresAt) override;
     StoreStatus deleteExpiredSessions(std::int64_t now) override;
+    StoreStatus deleteSession(const std::string& ticketHash) override;
+    StoreStatus replacePassword(const std::string& playerId, const std::string& passwordHash) override;
     StoreStatus updateUserData(const std::string& playerId, const UserData& data, int maxKeys,
                                std::int64_t now) override;
     StoreStatus getUserData(const std::string& playerId, bool includePrivate, UserData& out) override;

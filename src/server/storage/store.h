@@ -66,9 +66,14 @@ public:
     virtual StoreStatus findSession(const std::string& ticketHash, SessionInfo& out) = 0;
     virtual StoreStatus extendSession(const std::string& ticketHash, std::int64_t expiresAt) = 0;
     virtual StoreStatus deleteExpiredSessions(std::int64_t now) = 0;
+    // Ends one session (a logout); NotFound when the ticket is not known.
+    virtual StoreStatus deleteSession(const std::string& ticketHash) = 0;
+    // Sets a new password hash and ends every session of the player, in one transaction.
+    virtual StoreStatus replacePassword(const std::string& playerId, const std::string& passwordHash) = 0;
 
     // Writes every key of `data` in one transaction; other keys keep their values. Fails with Conflict,
-    // writing nothing, when the player would hold more than `maxKeys` keys afterwards.
+    // writing nothing, when the player would hold more than `maxKeys` keys afterwards; the limit holds
+    // under concurrent writes to the same record.
     virtual StoreStatus updateUserData(const std::string& playerId, const UserData& data, int maxKeys,
                                        std::int64_t now) = 0;
     virtual StoreStatus getUserData(const std::string& playerId, bool includePrivate, UserData& out) = 0;

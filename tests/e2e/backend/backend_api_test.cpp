@@ -21,7 +21,7 @@ std::string errorOf(const HttpAnswer& a) {
 TEST_P(BackendTest, GuestLoginCreatesTheAccountOnceAndFindsItAfterwards) {
     std::string id = uniqueName("guest-");
     auto first =
-        client().call("LoginWithCustomID", {{"titleId", "A1B2C"}, {"customId", id}, {"createAccount", true}});
+        client().call("LoginWithCustomID", {{"titleId", "B71E4"}, {"customId", id}, {"createAccount", true}});
     ASSERT_EQ(first.status, 200u) << first.body;
     auto second = client().call("LoginWithCustomID", {{"customId", id}, {"createAccount", true}});
     ASSERT_EQ(second.status, 200u) << second.body;
@@ -39,7 +39,7 @@ TEST_P(BackendTest, GuestLoginCreatesTheAccountOnceAndFindsItAfterwards) {
 
 TEST_P(BackendTest, RegisteredAccountLogsInByEmailAndTheAddressCannotBeTakenAgain) {
     std::string email = uniqueName("player") + "@example.com";
-    auto reg = client().call("RegisterUser", {{"titleId", "A1B2C"},
+    auto reg = client().call("RegisterUser", {{"titleId", "B71E4"},
                                               {"email", email},
                                               {"password", "secret1"},
                                               {"requireBothUsernameAndEmail", false}});
@@ -90,7 +90,7 @@ TEST_P(BackendTest, RecoveryMailCarriesASingleUseLinkThatSetsANewPassword) {
     auto unknown =
         client().call("SendAccountRecoveryEmail", {{"email", uniqueName("none") + "@example.com"}});
     EXPECT_EQ(errorOf(unknown), "AccountNotFound");
-    ASSERT_EQ(client().call("SendAccountRecoveryEmail", {{"titleId", "A1B2C"}, {"email", email}}).status,
+    ASSERT_EQ(client().call("SendAccountRecoveryEmail", {{"titleId", "B71E4"}, {"email", email}}).status,
               200u);
 
     std::string token;
@@ -284,13 +284,16 @@ TEST_P(BackendTest, SocialTokenIsCheckedWithTheAppCredentialsAndBringsSocialFrie
 
 TEST_P(BackendTest, RealtimeTokenNamesThePlayerAndAppAndVerifiesWithTheServerSecret) {
     auto [id, ticket] = guest();
-    auto a = client().call("GetRealtimeToken", {{"applicationId", "rt-app"}}, ticket);
+    const std::string rtApp = "5d0c8e7a-3f41-4b6e-9a2d-7c18e0b4f953";  // the server's default room service id
+    EXPECT_EQ(errorOf(client().call("GetRealtimeToken", {{"applicationId", "rt-app"}}, ticket)),
+              "InvalidApplicationId");
+    auto a = client().call("GetRealtimeToken", {{"applicationId", rtApp}}, ticket);
     ASSERT_EQ(a.status, 200u) << a.body;
     std::ifstream in(dataDir() / "token-secret");
     std::string secret;
     std::getline(in, secret);
     server::RealtimeToken tokens(secret);
-    auto claims = tokens.verify(a.json()["data"]["token"].get<std::string>(), "rt-app");
+    auto claims = tokens.verify(a.json()["data"]["token"].get<std::string>(), rtApp);
     ASSERT_TRUE(claims);
     EXPECT_EQ(claims->playerId, id);
     EXPECT_FALSE(tokens.verify(a.json()["data"]["token"].get<std::string>(), "chat-app"));

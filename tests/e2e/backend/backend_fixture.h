@@ -31,6 +31,21 @@ inline std::optional<std::string> graphRoutes(const std::string& target) {
         if (valid) data["user_id"] = token.substr(5);
         return nlohmann::json{{"data", data}}.dump();
     }
+    // "odd-<n>" tokens get a check answer whose fields have the wrong JSON types or shapes.
+    if (target.rfind(check + "odd-", 0) == 0) {
+        static const char* odd[] = {
+            R"({"data":{"is_valid":"true","app_id":"test-app","user_id":"u1"}})",
+            R"({"data":{"is_valid":1,"app_id":"test-app","user_id":"u1"}})",
+            R"({"data":{"is_valid":true,"app_id":"test-app","user_id":17}})",
+            R"({"data":{"is_valid":true,"app_id":["test-app"],"user_id":"u1"}})",
+            R"({"data":[{"is_valid":true}]})",
+            R"({"data":{"is_valid":null,"app_id":"test-app","user_id":"u1"}})",
+            R"({"data":{"is_valid":true,"app_id":"test-app","user_id":"u\u0000x"}})",
+            R"([1,2,3])",
+        };
+        std::size_t n = std::stoul(target.substr(check.size() + 4));
+        return std::string(odd[n % std::size(odd)]);
+    }
     auto friends = target.find("/friends?access_token=good-");
     if (friends != std::string::npos) {
         // Every user "<name>" is a social friend of "<name>-friend".

@@ -104,6 +104,47 @@ TEST_P(ServerLifecycle, EveryAcknowledgedWriteSurvivesAKill) {
     EXPECT_GT(total, kWriters) << "the writers got going before the kill";
 }
 
+TEST_P(ServerLifecycle, SigtermUnderLoadAppliesOnlyWhatItAnswers) {
+    if (!start({{"BRIMVALE_SERVER_WORKERS", "2"}})) GTEST_SKIP() << sut_->skipReason;
+    HttpClient setup(sut_->server.port());
+    auto login =
+        setup.call("LoginWithCustomID", {{"customId", uniqueName("term-")}, {"createAccount", true}}).json();
+    std::string ticket = login["data"]["sessionTicket"];
+
+    // Each writer counts up its own key over one keep-alive connection and stops at the first request
+    // that gets no 200: whatever the stop did to it, that request must not have been applied. The stop
+    // races the requests, so it is tried a few times.
+    constexpr int kRounds = 3, kWriters = 24;
+    for (int round = 0; round < kRounds; ++round) {
+        std::vector<std::atomic<int>> acknowledged(kWriters);
+        std::atomic<int> answered{0};
+        std::vector<std::thread> writers;
+        auto key = [round](int w) { return "r" + std::to_string(round) + "w" + std::to_string(w); };
+        for (int w = 0; w < kWriters; ++w) {
+            writers.emplace_back([&, w] {
+                HttpClient client(sut_->server.port(), /*retry=*/false);
+                for (int i = 1; i < 1000000; ++i) {
+                    auto a = client.call("UpdateUserData", {{"data", {{key(w), std::to_string(i)}}}}, ticket);
+                    if (a.status != 200) break;
+                    acknowledged[w] = i;
+                    ++answered;
+                }
+            });
+        }
+        while (answered < 1500) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_EQ(sut_->server.stop(), 0);
+        for (auto& t : writers) t.join();
+
+        ASSERT_TRUE(sut_->server.restart());
+        HttpClient after(sut_->server.port());
+        auto data = after.call("GetUserData", json::object(), ticket).json()["data"]["data"];
+        for (int w = 0; w < kWriters; ++w) {
+            int stored = data.contains(key(w)) ? std::stoi(data[key(w)]["value"].get<std::string>()) : 0;
+            EXPECT_EQ(stored, acknowledged[w].load()) << "round " << round << ", writer " << w;
+        }
+    }
+}
+
 TEST_P(ServerLifecycle, SigtermAnswersTheRequestInProgressThenExitsCleanly) {
     if (!start()) GTEST_SKIP() << sut_->skipReason;
     HttpAnswer answer;

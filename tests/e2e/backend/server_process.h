@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -132,11 +133,13 @@ struct HttpAnswer {
 // One keep-alive connection; reconnects when the server closed it.
 class HttpClient {
 public:
-    explicit HttpClient(std::uint16_t port) : port_(port) {}
+    // With `retry`, a request whose connection was closed under it is sent once more on a new one, as a
+    // browser does for a keep-alive connection that the server closed while idle.
+    explicit HttpClient(std::uint16_t port, bool retry = true) : port_(port), retry_(retry) {}
 
     HttpAnswer request(bhttp::verb verb, const std::string& target, const std::string& body = {},
                        const std::string& ticket = {}, const std::string& contentType = "application/json") {
-        for (int attempt = 0; attempt < 2; ++attempt) {
+        for (int attempt = 0; attempt < (retry_ ? 2 : 1); ++attempt) {
             try {
                 if (!stream_) connect();
                 bhttp::request<bhttp::string_body> req{verb, target, 11};
@@ -162,10 +165,20 @@ public:
         return {};
     }
 
+    // The login and recovery operations name the server's title (its default, the game's own id) unless
+    // the body names one itself.
     HttpAnswer call(const std::string& operation, const nlohmann::json& body,
                     const std::string& ticket = {}) {
-        return request(bhttp::verb::post, "/v1/" + operation, body.dump(), ticket);
+        static const std::set<std::string> titled = {"LoginWithCustomID", "LoginWithEmailAddress",
+                                                     "RegisterUser", "LoginWithSocialToken",
+                                                     "SendAccountRecoveryEmail"};
+        nlohmann::json sent = body;
+        if (titled.count(operation) && sent.is_object() && !sent.contains("titleId"))
+            sent["titleId"] = kTitleId;
+        return request(bhttp::verb::post, "/v1/" + operation, sent.dump(), ticket);
     }
+
+    static constexpr const char* kTitleId = "B71E4";
 
 private:
     void connect() {
@@ -175,6 +188,7 @@ private:
         buffer_.clear();
     }
     std::uint16_t port_;
+    bool retry_ = true;
     boost::asio::io_context io_;
     std::unique_ptr<beast::tcp_stream> stream_;
     beast::flat_buffer buffer_;
