@@ -71,8 +71,13 @@ ShotResult simulateShot(const std::vector<BallState>& balls, const ShotImpulse& 
             Entry* a = entryOf(ev.a.userValue);
             if (!a) continue;
             if (ev.b.kind == ColliderRef::Kind::Static) {
-                if (ev.b.userValue == table::kCushionUserValue) ++a->cushions;
+                if (ev.b.userValue == table::kCushionUserValue) {
+                    ++a->cushions;
+                    r.events.push_back({ShotEvent::Kind::Cushion, a->number, 0, steps});
+                }
             } else if (Entry* b = entryOf(ev.b.userValue)) {
+                r.events.push_back({ShotEvent::Kind::BallContact, std::min(a->number, b->number),
+                                    std::max(a->number, b->number), steps});
                 if (!r.firstContact) {
                     if (a->number == 0)
                         r.firstContact = b->number;
@@ -90,6 +95,8 @@ ShotResult simulateShot(const std::vector<BallState>& balls, const ShotImpulse& 
             e->onTable = false;
             e->last = world.position(e->body);
             r.pots.push_back({e->number, static_cast<int>(u - table::kPocketUserValueBase), now});
+            r.events.push_back(
+                {ShotEvent::Kind::Pot, e->number, static_cast<int>(u - table::kPocketUserValueBase), steps});
             world.removeBody(e->body);
         }
         if (opt.trajectoryEvery > 0 && steps % static_cast<std::uint64_t>(opt.trajectoryEvery) == 0)

@@ -46,6 +46,16 @@ struct FinalBall {
     bool onTable = false;
 };
 
+// One event of a shot, in the order the table's components would see them: the cue ball meeting a
+// ball, a ball meeting a cushion, a ball entering a pocket.
+struct ShotEvent {
+    enum class Kind { BallContact, Cushion, Pot };
+    Kind kind = Kind::BallContact;
+    int ball = 0;   // the ball that met something (for BallContact, the lower number of the pair)
+    int other = 0;  // BallContact: the other ball; Pot: the pocket 1..6; Cushion: unused
+    std::uint64_t step = 0;
+};
+
 struct ShotResult {
     std::vector<FinalBall> balls;
     std::vector<PotRecord> pots;
@@ -55,7 +65,8 @@ struct ShotResult {
     std::uint64_t steps = 0;
     bool rested = false;  // false when maxTime ran out first
     std::vector<TrajectorySample> trajectory;
-    std::uint64_t stateHash = 0;  // of the world when it came to rest
+    std::uint64_t stateHash = 0;    // of the world when it came to rest
+    std::vector<ShotEvent> events;  // every contact and pot, in step order (within a step: contacts first)
 };
 
 // Speed, direction (degrees from +X towards +Y) and tip offset (fractions of the radius: side, to the

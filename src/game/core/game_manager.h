@@ -42,6 +42,11 @@ class GameManager {
 public:
     // The single instance, created with the defaults below on first access.
     static GameManager& Instance();
+    // A copy that nothing else sees, for look-ahead: the shot picker replays imagined shots into one and
+    // judges them with the table's rules. Components always use Instance().
+    static std::unique_ptr<GameManager> detachedCopy(const GameManager& from) {
+        return std::unique_ptr<GameManager>(new GameManager(from));
+    }
 
     // Back to the start of a match; session data, references, iWon, iLost and calledPocket stay.
     void resetAllData();
