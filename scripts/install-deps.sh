@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need, by name.
 # Idempotent: packages already installed are skipped, and apt runs only when something is missing.
-# Usage: scripts/install-deps.sh [build|test]   (test adds the packages the test suites use)
+# Usage: scripts/install-deps.sh [build|test|cross]   (test adds the packages the test suites use, cross
+# also the compilers and emulator of scripts/physics-everywhere.sh)
 set -euo pipefail
 
 build_packages=(
@@ -15,11 +16,16 @@ build_packages=(
 test_packages=(
   clang-format postgresql xvfb xauth libbullet-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
 )
+# Building the physics with other compilers and for 64-bit ARM (scripts/physics-everywhere.sh).
+cross_packages=(
+  clang g++-aarch64-linux-gnu qemu-user
+)
 
 wanted=("${build_packages[@]}")
-if [ "${1:-build}" = "test" ]; then
-  wanted+=("${test_packages[@]}")
-fi
+case "${1:-build}" in
+  test) wanted+=("${test_packages[@]}") ;;
+  cross) wanted+=("${test_packages[@]}" "${cross_packages[@]}") ;;
+esac
 
 missing=()
 for pkg in "${wanted[@]}"; do
