@@ -77,6 +77,7 @@ void FakeBackend::loginWithCustomId(const LoginWithCustomIdRequest& request, OnS
     later<LoginResult>(
         "LoginWithCustomID", false,
         [this, request](LoginResult& out) -> std::optional<BackendError> {
+            if (request.titleId != world_->titleId) return err(400, "InvalidTitleId");
             if (request.customId.empty()) return err(400, "InvalidParams", "missing field customId");
             auto& ids = world_->customIds_;
             auto it = ids.find(request.customId);
@@ -97,6 +98,7 @@ void FakeBackend::loginWithEmail(const LoginWithEmailRequest& request, OnSuccess
     later<LoginResult>(
         "LoginWithEmailAddress", false,
         [this, request](LoginResult& out) -> std::optional<BackendError> {
+            if (request.titleId != world_->titleId) return err(400, "InvalidTitleId");
             auto it = world_->emails_.find(request.email);
             if (it == world_->emails_.end() || world_->find(it->second)->password != request.password) {
                 return err(401, "InvalidEmailOrPassword", "The e-mail address or the password is wrong");
@@ -113,6 +115,7 @@ void FakeBackend::registerUser(const RegisterUserRequest& request, OnSuccess<Log
     later<LoginResult>(
         "RegisterUser", false,
         [this, request](LoginResult& out) -> std::optional<BackendError> {
+            if (request.titleId != world_->titleId) return err(400, "InvalidTitleId");
             if (request.email.find('@') == std::string::npos) return err(400, "InvalidEmailAddress");
             if (request.password.size() < 6) return err(400, "InvalidPassword");
             if (request.requireBothUsernameAndEmail && request.username.empty())
@@ -134,6 +137,7 @@ void FakeBackend::loginWithSocialToken(const LoginWithSocialTokenRequest& reques
     later<LoginResult>(
         "LoginWithSocialToken", false,
         [this, request](LoginResult& out) -> std::optional<BackendError> {
+            if (request.titleId != world_->titleId) return err(400, "InvalidTitleId");
             auto token = world_->socialTokens_.find(request.accessToken);
             if (token == world_->socialTokens_.end()) return err(401, "InvalidSocialToken");
             auto& ids = world_->socialIds_;
@@ -155,6 +159,7 @@ void FakeBackend::sendRecoveryEmail(const SendRecoveryEmailRequest& request, OnS
     later<EmptyResult>(
         "SendAccountRecoveryEmail", false,
         [this, request](EmptyResult&) -> std::optional<BackendError> {
+            if (request.titleId != world_->titleId) return err(400, "InvalidTitleId");
             if (!world_->emails_.count(request.email)) return err(404, "AccountNotFound");
             world_->recoveryMails_.push_back(request.email);
             return std::nullopt;
@@ -259,6 +264,7 @@ void FakeBackend::getRealtimeToken(const GetRealtimeTokenRequest& request,
         "GetRealtimeToken", true,
         [this, request](RealtimeTokenResult& out) -> std::optional<BackendError> {
             if (request.applicationId.empty()) return err(400, "InvalidParams");
+            if (!world_->applicationIds.count(request.applicationId)) return err(400, "InvalidApplicationId");
             out.token = "fake-realtime:" + playerId_ + ":" + request.applicationId;
             out.expiresAt = 4'000'000'000;
             return std::nullopt;

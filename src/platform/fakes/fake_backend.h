@@ -20,6 +20,11 @@ namespace brimvale::platform {
 
 class FakeBackendWorld {
 public:
+    // As brimvale-server by default: the title logins must name, and the services tokens are issued for.
+    std::string titleId = "B71E4";
+    std::set<std::string> applicationIds = {"5d0c8e7a-3f41-4b6e-9a2d-7c18e0b4f953",
+                                            "a94e21c6-0b7d-4f38-8e55-12d6c3f7b08e"};
+
     // The next call of `operation` (e.g. "UpdateUserData") by any client fails with `error`.
     void failNext(const std::string& operation, BackendError error) {
         failures_[operation].push_back(std::move(error));

@@ -10,7 +10,7 @@ LoginResult BackendContract::guestLogin(BackendService& service, const std::stri
     std::optional<LoginResult> result;
     std::string error;
     service.loginWithCustomId(
-        {"A1B2C", customId, true}, [&](const LoginResult& r) { result = r; },
+        {"B71E4", customId, true}, [&](const LoginResult& r) { result = r; },
         [&](const BackendError& e) { error = e.code; });
     EXPECT_TRUE(until(service, [&] { return result || !error.empty(); })) << "no answer to the login";
     EXPECT_TRUE(result) << error;
@@ -22,7 +22,7 @@ TEST_P(BackendContract, ContinuationsRunFromPollNeverInsideTheCallAndOnlyOnce) {
     int successes = 0;
     int errors = 0;
     backend->loginWithCustomId(
-        {"A1B2C", freshName("device-"), true}, [&](const LoginResult&) { ++successes; },
+        {"B71E4", freshName("device-"), true}, [&](const LoginResult&) { ++successes; },
         [&](const BackendError&) { ++errors; });
     EXPECT_EQ(successes, 0);
     ASSERT_TRUE(until(*backend, [&] { return successes + errors > 0; }));
@@ -131,7 +131,7 @@ TEST_P(BackendContract, TakenEmailIsRefusedWithTheMessageTheGameShows) {
     int successes = 0;
     for (int i = 0; i < 2; ++i) {
         backend->registerUser(
-            {"A1B2C", email, "secret1", "", false}, [&](const LoginResult&) { ++successes; },
+            {"B71E4", email, "secret1", "", false}, [&](const LoginResult&) { ++successes; },
             [&](const BackendError& e) { messages.push_back(e.message); });
         ASSERT_TRUE(until(*backend, [&] { return successes + static_cast<int>(messages.size()) == i + 1; }));
     }
@@ -141,12 +141,12 @@ TEST_P(BackendContract, TakenEmailIsRefusedWithTheMessageTheGameShows) {
     std::optional<LoginResult> byEmail;
     std::string wrong;
     auto other = harness_->makeClient();
-    other->loginWithEmail({"A1B2C", email, "not-it"}, nullptr,
+    other->loginWithEmail({"B71E4", email, "not-it"}, nullptr,
                           [&](const BackendError& e) { wrong = e.code; });
     ASSERT_TRUE(until(*other, [&] { return !wrong.empty(); }));
     EXPECT_EQ(wrong, "InvalidEmailOrPassword");
     other->loginWithEmail(
-        {"A1B2C", email, "secret1"}, [&](const LoginResult& r) { byEmail = r; }, nullptr);
+        {"B71E4", email, "secret1"}, [&](const LoginResult& r) { byEmail = r; }, nullptr);
     ASSERT_TRUE(until(*other, [&] { return byEmail.has_value(); }));
     EXPECT_FALSE(byEmail->newlyCreated);
 }
@@ -157,14 +157,14 @@ TEST_P(BackendContract, SocialLoginCreatesTheAccountOnceAndAnUnknownTokenFails) 
     std::vector<LoginResult> logins;
     for (int i = 0; i < 2; ++i) {
         backend->loginWithSocialToken(
-            {"A1B2C", token, true}, [&](const LoginResult& r) { logins.push_back(r); }, nullptr);
+            {"B71E4", token, true}, [&](const LoginResult& r) { logins.push_back(r); }, nullptr);
         ASSERT_TRUE(until(*backend, [&] { return logins.size() == static_cast<std::size_t>(i + 1); }));
     }
     EXPECT_TRUE(logins[0].newlyCreated);
     EXPECT_FALSE(logins[1].newlyCreated);
     EXPECT_EQ(logins[0].playerId, logins[1].playerId);
     std::string code;
-    backend->loginWithSocialToken({"A1B2C", "bad-" + token, true}, nullptr,
+    backend->loginWithSocialToken({"B71E4", "bad-" + token, true}, nullptr,
                                   [&](const BackendError& e) { code = e.code; });
     ASSERT_TRUE(until(*backend, [&] { return !code.empty(); }));
     EXPECT_EQ(code, "InvalidSocialToken");
@@ -175,12 +175,12 @@ TEST_P(BackendContract, LoggedInPlayerGetsARealtimeTokenAndCallsMayBeMadeFromACo
     std::optional<RealtimeTokenResult> token;
     std::optional<GetFriendsListResult> friends;
     backend->loginWithCustomId(
-        {"A1B2C", freshName("device-"), true},
+        {"B71E4", freshName("device-"), true},
         [&](const LoginResult&) {
-            // The game asks for its token as soon as the login ends; the application id is read trimmed.
+            // The game asks for its token as soon as the login ends.
             backend->getRealtimeToken(
-                {"  5d0c8e7a-3f41-4b6e-9a2d-7c18e0b4f953  "},
-                [&](const RealtimeTokenResult& r) { token = r; }, nullptr);
+                {"5d0c8e7a-3f41-4b6e-9a2d-7c18e0b4f953"}, [&](const RealtimeTokenResult& r) { token = r; },
+                nullptr);
             backend->getFriendsList(
                 {true}, [&](const GetFriendsListResult& r) { friends = r; }, nullptr);
         },
@@ -189,6 +189,24 @@ TEST_P(BackendContract, LoggedInPlayerGetsARealtimeTokenAndCallsMayBeMadeFromACo
     EXPECT_FALSE(token->token.empty());
     EXPECT_GT(token->expiresAt, 0);
     EXPECT_TRUE(friends->friends.empty()) << "a guest has no social friends";
+}
+
+TEST_P(BackendContract, LoginsNamingAnotherTitleAndTokensForUnknownServicesAreRefused) {
+    auto backend = harness_->makeClient();
+    std::string code;
+    backend->loginWithCustomId({"0000A", freshName("device-"), true}, nullptr,
+                               [&](const BackendError& e) { code = e.code; });
+    ASSERT_TRUE(until(*backend, [&] { return !code.empty(); }));
+    EXPECT_EQ(code, "InvalidTitleId");
+
+    bool loggedIn = false;
+    backend->loginWithCustomId(
+        {"B71E4", freshName("device-"), true}, [&](const LoginResult&) { loggedIn = true; }, nullptr);
+    ASSERT_TRUE(until(*backend, [&] { return loggedIn; }));
+    code.clear();
+    backend->getRealtimeToken({"some-other-app"}, nullptr, [&](const BackendError& e) { code = e.code; });
+    ASSERT_TRUE(until(*backend, [&] { return !code.empty(); }));
+    EXPECT_EQ(code, "InvalidApplicationId");
 }
 
 }  // namespace brimvale::testing

@@ -7,17 +7,19 @@
 namespace brimvale::platform {
 namespace {
 
+constexpr const char* kRoomServiceId = "5d0c8e7a-3f41-4b6e-9a2d-7c18e0b4f953";
+
 TEST(FakeBackend, InjectedFailureEndsOnlyTheNextCallAndEveryCallIsCounted) {
     auto world = std::make_shared<FakeBackendWorld>();
     FakeBackend backend(world);
     std::vector<std::string> messages;
     int tokens = 0;
     auto onError = [&](const BackendError& e) { messages.push_back(e.message); };
-    backend.loginWithCustomId({"T", "device", true}, nullptr, nullptr);
+    backend.loginWithCustomId({"B71E4", "device", true}, nullptr, nullptr);
     world->failNext("GetRealtimeToken", {"InternalError", "boom", 500});
-    backend.getRealtimeToken({"app"}, nullptr, onError);
+    backend.getRealtimeToken({kRoomServiceId}, nullptr, onError);
     backend.getRealtimeToken(
-        {"app"}, [&](const RealtimeTokenResult&) { ++tokens; }, onError);
+        {kRoomServiceId}, [&](const RealtimeTokenResult&) { ++tokens; }, onError);
     backend.poll();
     EXPECT_EQ(messages, (std::vector<std::string>{"boom"}));
     EXPECT_EQ(tokens, 1);
@@ -29,7 +31,7 @@ TEST(FakeBackend, WorldShowsTheWholeStoredRecordPrivateKeysIncluded) {
     FakeBackend alice(world);
     LoginResult a;
     alice.loginWithCustomId(
-        {"T", "a", true}, [&](const LoginResult& r) { a = r; }, nullptr);
+        {"B71E4", "a", true}, [&](const LoginResult& r) { a = r; }, nullptr);
     alice.updateUserData({{{"Coins", "100"}}, UserDataPermission::Public}, nullptr, nullptr);
     alice.updateUserData({{{"Secret", "x"}}, UserDataPermission::Private}, nullptr, nullptr);
     alice.poll();
