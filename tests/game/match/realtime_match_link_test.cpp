@@ -44,14 +44,14 @@ struct RoomTableTest : testing::TableFixture {
 
 TEST_F(RoomTableTest, TheRackGoesToTheOtherPlayerAndItsEventsReachTheTable) {
     ASSERT_TRUE(me->inRoom());
-    RealtimeMatchLink link(*me);
+    RealtimeMatchLink link(room, *me);
     me->addEventHandler(
         [this](std::uint8_t, const brimvale::protocol::PayloadValue&, std::int32_t) { ++echoed; });
     open(false);
     engine->addServicePump([this] { pump(1); });
     frames(2);
     ASSERT_FALSE(otherGot.empty());
-    EXPECT_EQ(otherGot[0].first, 198);
+    EXPECT_EQ(otherGot[0].first, static_cast<int>(MatchEvent::RackPositions));
     EXPECT_EQ(std::get<std::vector<engine::Vec3>>(otherGot[0].second).size(), 15u);
     EXPECT_EQ(echoed, 0) << "never back to the sender";
 
@@ -69,7 +69,7 @@ TEST_F(RoomTableTest, TheRackGoesToTheOtherPlayerAndItsEventsReachTheTable) {
 TEST_F(RoomTableTest, OutsideARoomTheTableStillPlaysAndSendsNothing) {
     me->leaveRoom();
     pump();
-    RealtimeMatchLink link(*me);
+    RealtimeMatchLink link(room, *me);
     open(false);
     frames(2);
     EXPECT_TRUE(otherGot.empty());
