@@ -58,12 +58,28 @@ TEST_F(RoomTableTest, TheRackGoesToTheOtherPlayerAndItsEventsReachTheTable) {
     auto* cue = component<CueController>("WhiteBall");
     const engine::Quat turn = engine::Quat::angleAxis(30.0f, {0, 0, 1});
     cue->isServer = false;  // watching: the other player aims
-    other->raiseEvent(7, brimvale::protocol::Quaternionf{turn.x, turn.y, turn.z, turn.w});
-    other->raiseEvent(18, std::int32_t{1});
+    other->raiseEvent(static_cast<std::uint8_t>(MatchEvent::CueRotation),
+                      brimvale::protocol::Quaternionf{turn.x, turn.y, turn.z, turn.w});
+    other->raiseEvent(static_cast<std::uint8_t>(MatchEvent::BreakJudged), std::int32_t{1});
     other->sendOutgoingCommands();
     frames(2);
     EXPECT_NEAR(find("Cue")->transform().rotation().zAngleDegrees(), 30.0f, 1e-3f);
     EXPECT_TRUE(GameManager::Instance().ballsStriked);
+}
+
+TEST_F(RoomTableTest, AnEventOfTheWrongKindFromTheOtherPlayerLeavesTheTableAsItWas) {
+    RealtimeMatchLink link(room, *me);
+    open(false, /*roomOwner=*/false);
+    engine->addServicePump([this] { pump(1); });
+    frames(2);
+    const engine::Quat before = find("Cue")->transform().rotation();
+    other->raiseEvent(static_cast<std::uint8_t>(MatchEvent::CueRotation), std::int32_t{30});
+    other->raiseEvent(static_cast<std::uint8_t>(MatchEvent::BallStates),
+                      brimvale::protocol::VectorArray(47, brimvale::protocol::Vector3f{1, 1, 0}));
+    other->sendOutgoingCommands();
+    frames(2);
+    EXPECT_EQ(find("Cue")->transform().rotation(), before);
+    EXPECT_EQ(component<CueController>("WhiteBall")->counterFixPositionMulti, 0);
 }
 
 TEST_F(RoomTableTest, OutsideARoomTheTableStillPlaysAndSendsNothing) {
