@@ -16,6 +16,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/static_strings.h"
 #include "game/match/match_log.h"
+#include "game/match/match_room.h"
 #include "game/scenario/scenario_runner.h"
 #include "game/scenes/game_scene.h"
 #include "game/utils/render_showcase.h"
@@ -64,9 +65,12 @@ bool loadConfig(const Options& opt, const char* argv0) {
     return true;
 }
 
-// What the menu's offline table choice sets before the table opens.
-void prepareOfflineTable(int table) {
+// What the menu's offline table choice sets before the table opens; `room` and `log` are the match's
+// and outlive the table.
+void prepareOfflineTable(int table, game::MatchRoom& room, game::MatchLog& log) {
     game::GameManager& gm = game::GameManager::Instance();
+    gm.matchRoom = &room;
+    gm.matchLog = &log;
     gm.offlineMode = true;
     gm.roomOwner = true;
     gm.tableNumber = table;
@@ -75,19 +79,20 @@ void prepareOfflineTable(int table) {
 
 // The offline table for `frames` frames on the fixed clock, printing every game event as it happens.
 int runHeadless(const Options& opt) {
+    game::MatchRoom room;  // no link: offline, the pause events are refused
+    game::MatchLog log;
     engine::ScenePhysics physics;
     engine::Engine engine;
     engine.setPhysics(&physics);
     engine::UiPointerRouter ui(engine);
-    auto listener =
-        game::MatchLog::addListener([](const std::string& line) { std::printf("%s\n", line.c_str()); });
-    prepareOfflineTable(opt.table);
+    auto listener = log.addListener([](const std::string& line) { std::printf("%s\n", line.c_str()); });
+    prepareOfflineTable(opt.table, room, log);
     game::registerTableScenes(engine.scenes());
-    engine.scenes().setLoadListener([](const std::string& name) { game::MatchLog::emit("scene", name); });
+    engine.scenes().setLoadListener([&log](const std::string& name) { log.emit("scene", name); });
     engine.scenes().loadNow("GameScene");
     engine::HeadlessBackend backend(engine, 1.0f / opt.frameRate);
     std::uint64_t ran = backend.run(opt.frames, opt.realTime);
-    game::MatchLog::removeListener(listener);
+    log.removeListener(listener);
     const engine::Time& t = engine.time();
     std::printf("brimvale: frames=%llu fixed_steps=%llu game_time=%.3fs\n",
                 static_cast<unsigned long long>(ran), static_cast<unsigned long long>(t.fixedStepCount),
@@ -97,6 +102,8 @@ int runHeadless(const Options& opt) {
 
 #ifdef BRIMVALE_HAS_WINDOW
 int runInWindow(const Options& opt) {
+    game::MatchRoom room;  // the match's room and log, which outlive the window's engine too
+    game::MatchLog log;
     engine::ScenePhysics physics;  // outlives the window's engine
     WindowOptions w;
     w.width = opt.width;
@@ -132,7 +139,7 @@ int runInWindow(const Options& opt) {
                                      [view](engine::Scene& s) { game::buildRenderShowcase(s, view); });
             return e.scenes().loadNow("RenderShowcase");
         }
-        prepareOfflineTable(opt.table);
+        prepareOfflineTable(opt.table, room, log);
         game::registerTableScenes(e.scenes());
         return e.scenes().loadNow("GameScene");
     };

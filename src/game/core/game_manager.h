@@ -33,6 +33,8 @@ class ControlAvatars;
 class InterstitialAdsControllerScript;
 class AdMobObjectController;
 class ConnectionLostController;
+class MatchRoom;
+class MatchLog;
 
 using ObjectRef = engine::Ref<engine::GameObject>;
 // Pictures are shared assets, not scene objects: the field keeps the picture alive while it is shown.
@@ -147,6 +149,10 @@ public:
     engine::Ref<ConnectionLostController> connectionLost;
     bool opponentActive = true;
     int payoutCoins = 15000000;
+    // The room and the log of the match being run, owned by whoever runs it (the program, the scenario
+    // runner, a test), which registers them here before the table opens and outlives the table.
+    MatchRoom* matchRoom = nullptr;
+    MatchLog* matchLog = nullptr;
 
 private:
     GameManager() = default;

@@ -80,18 +80,18 @@ void GameControllerScript::updateClock() {
     if (ring->fillAmount() < 0.25f && !timeSoundsStarted && (currentImage == 1 || gm.offlineMode)) {
         if (!audioSources.empty() && audioSources[0]) audioSources[0]->play();
         timeSoundsStarted = true;
-        MatchLog::emit("clock", "warning player=" + std::to_string(currentImage));
+        logMatch("clock", "warning player=" + std::to_string(currentImage));
     }
     if (ring->fillAmount() != 0.0f) return;
 
-    MatchLog::emit("clock", "timeout player=" + std::to_string(currentImage));
+    logMatch("clock", "timeout player=" + std::to_string(currentImage));
     CueController* cue = cueControllerScript.get();
     if (currentImage == 1) {
         stopSound();
         gm.stopTimer = true;
         if (shotPowerScript) shotPowerScript->resetCue();
         if (!gm.offlineMode) {
-            if (cue) cue->raise(9, cue->cuePosition());
+            if (cue) cue->raise(MatchEvent::PassTurn, cue->cuePosition());
         } else {
             gm.wasFault = true;
             if (cue) cue->setTurnOffline(true);
@@ -128,7 +128,7 @@ void GameControllerScript::resetTimers(int currentTimer, bool showMessageBool) {
     if (imageClock1) imageClock1->setFillAmount(1.0f);
     if (imageClock2) imageClock2->setFillAmount(1.0f);
     currentImage = currentTimer;
-    MatchLog::emit("clock", "start player=" + std::to_string(currentTimer));
+    logMatch("clock", "start player=" + std::to_string(currentTimer));
     if (!gm.offlineMode) {
         if (currentTimer == 1 && showMessageBool) showMessage("It's your turn");
     } else if (showMessageBool) {
@@ -160,7 +160,7 @@ engine::Routine GameControllerScript::showMessageWithDelay(std::string message, 
 void GameControllerScript::showNow(const std::string& message) {
     if (messageBubbleText) messageBubbleText->text = message;
     if (messageBubble) messageBubble->play("ShowBubble");
-    MatchLog::emit("message", MatchLog::quoted(message));
+    logMatch("message", MatchLog::quoted(message));
     if (message.find(StaticStrings::waitingForOpponent) != std::string::npos) {
         waitingOpponentTime = StaticStrings::photonDisconnectTimeout;
         startRoutine(updateMessageBubbleText());
@@ -183,7 +183,7 @@ engine::Routine GameControllerScript::updateMessageBubbleText() {
         if (!gm.opponentDisconnected && messageBubbleText &&
             messageBubbleText->text.find("disconnected from room") == std::string::npos) {
             messageBubbleText->text = StaticStrings::waitingMessage(waitingOpponentTime);
-            MatchLog::emit("message", "countdown " + MatchLog::quoted(messageBubbleText->text));
+            logMatch("message", "countdown " + MatchLog::quoted(messageBubbleText->text));
         }
         if (!(waitingOpponentTime > 0.0f && !gm.opponentActive && !gm.opponentDisconnected)) break;
     }

@@ -6,45 +6,51 @@
 
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "game/core/game_manager.h"
 
 namespace game {
 
-namespace {
-struct Entry {
-    MatchLog::ListenerId id;
-    MatchLog::Listener fn;
-};
-std::vector<Entry>& listeners() {
-    static std::vector<Entry> l;
-    return l;
+MatchLog::~MatchLog() {
+    GameManager& gm = GameManager::Instance();
+    if (gm.matchLog == this) gm.matchLog = nullptr;
 }
-MatchLog::ListenerId nextId = 1;
-}  // namespace
 
 MatchLog::ListenerId MatchLog::addListener(Listener listener) {
-    listeners().push_back({nextId, std::move(listener)});
-    return nextId++;
+    listeners_.push_back({nextId_, std::move(listener)});
+    return nextId_++;
 }
 
 void MatchLog::removeListener(ListenerId id) {
-    auto& l = listeners();
-    for (auto it = l.begin(); it != l.end(); ++it)
+    for (auto it = listeners_.begin(); it != listeners_.end(); ++it)
         if (it->id == id) {
-            l.erase(it);
+            listeners_.erase(it);
             return;
         }
 }
 
-void MatchLog::emit(const std::string& kind, const std::string& fields) {
+std::string MatchLog::line(const std::string& kind, const std::string& fields) {
     const double t = engine::Engine::exists() ? engine::Engine::get().time().time : 0.0;
     char stamp[32];
     std::snprintf(stamp, sizeof stamp, "t=%.3f ", t);
-    std::string line = stamp + kind;
-    if (!fields.empty()) line += " " + fields;
-    engine::log().debug("match: {}", line);
+    std::string out = stamp + kind;
+    if (!fields.empty()) out += " " + fields;
+    return out;
+}
+
+void MatchLog::emit(const std::string& kind, const std::string& fields) {
+    const std::string l = line(kind, fields);
+    engine::log().debug("match: {}", l);
     // A listener may remove itself: iterate over a copy.
-    auto copy = listeners();
-    for (auto& e : copy) e.fn(line);
+    const auto copy = listeners_;
+    for (const auto& e : copy) e.fn(l);
+}
+
+void logMatch(const std::string& kind, const std::string& fields) {
+    if (MatchLog* log = GameManager::Instance().matchLog) {
+        log->emit(kind, fields);
+        return;
+    }
+    engine::log().debug("match: {}", MatchLog::line(kind, fields));
 }
 
 std::string MatchLog::num(float v, int decimals) {

@@ -37,8 +37,8 @@ void PotedBallsGUIController::showPotedBalls(bool ownSolidValue) {
     for (int i = 0; i < 7; ++i) addBall(false, i);
     cc = 0;
     for (int i = 0; i < 7; ++i) addBall(true, i);
-    MatchLog::emit("panel", std::string("built left=") + (ownSolid ? "solids" : "stripes") + " shown=" +
-                                std::to_string(14 - removedBallsSolid.size() - removedBallsStriped.size()));
+    logMatch("panel", std::string("built left=") + (ownSolid ? "solids" : "stripes") + " shown=" +
+                          std::to_string(14 - removedBallsSolid.size() - removedBallsStriped.size()));
 }
 
 void PotedBallsGUIController::addBall(bool isRight, int i) {
@@ -78,7 +78,7 @@ void PotedBallsGUIController::hidePotedBall(int i) {
         return;
     }
     if (i < 0 || i >= 15 || !balls[i]) return;
-    MatchLog::emit("panel", "hide ball=" + std::to_string(i + 1));
+    logMatch("panel", "hide ball=" + std::to_string(i + 1));
     if (auto* a = balls[i]->getComponent<engine::Animator>()) a->play("PotedBallsGUIAnimation");
 }
 

@@ -55,17 +55,18 @@ MatchPayload RealtimeMatchLink::fromWire(const proto::PayloadValue& payload) {
         payload);
 }
 
-RealtimeMatchLink::RealtimeMatchLink(brimvale::platform::RealtimeClient& client) : client_(client) {
+RealtimeMatchLink::RealtimeMatchLink(MatchRoom& room, brimvale::platform::RealtimeClient& client)
+    : room_(room), client_(client) {
     handler_ = client_.addEventHandler(
-        [](std::uint8_t code, const proto::PayloadValue& payload, std::int32_t sender) {
-            MatchRoom::deliver(code, fromWire(payload), sender);
+        [this](std::uint8_t code, const proto::PayloadValue& payload, std::int32_t sender) {
+            room_.deliver(code, fromWire(payload), sender);
         });
-    MatchRoom::setLink(this);
+    room_.setLink(this);
 }
 
 RealtimeMatchLink::~RealtimeMatchLink() {
     client_.removeEventHandler(handler_);
-    if (MatchRoom::link() == this) MatchRoom::setLink(nullptr);
+    if (room_.link() == this) room_.setLink(nullptr);
 }
 
 bool RealtimeMatchLink::raiseEvent(std::uint8_t code, const MatchPayload& payload) {

@@ -78,8 +78,9 @@ void SpawnBallsScript::start() {
             balls[i + 1]->setActive(true);
         }
     } else {
-        MatchLog::emit("rack", rackLine.substr(1));
-        if (!gm.offlineMode && cueControllerScript) cueControllerScript->raise(198, positions);
+        logMatch("rack", rackLine.substr(1));
+        if (!gm.offlineMode && cueControllerScript)
+            cueControllerScript->raise(MatchEvent::RackPositions, positions);
     }
     ballsInMotion = true;
 }
@@ -101,7 +102,7 @@ std::vector<Vec3> SpawnBallsScript::snapshot() const {
 
 void SpawnBallsScript::sendData() {
     dd.push_back(snapshot());
-    if (cueControllerScript) cueControllerScript->raise(5, dd.back());
+    if (cueControllerScript) cueControllerScript->raise(MatchEvent::BallStates, dd.back());
     dd.clear();
 }
 
@@ -130,7 +131,7 @@ void SpawnBallsScript::update() {
     if (!cue->isServer && cue->opponentShotStart) {
         if (!anyBallMoving() && updatesCount > 10) {
             cue->opponentShotStart = false;
-            cue->raise(10, std::monostate{});
+            cue->raise(MatchEvent::ReplayAtRest, std::monostate{});
             updatesCount = 0;
             cue->isServer = false;
         }
@@ -159,10 +160,10 @@ void SpawnBallsScript::update() {
         where += " " + (i == 0 ? std::string("cue") : std::to_string(i)) + "=" +
                  MatchLog::vec2(balls[i]->transform().position());
     }
-    MatchLog::emit("rest", where.empty() ? where : where.substr(1));
+    logMatch("rest", where.empty() ? where : where.substr(1));
     const std::vector<Vec3> last = snapshot();
     if (!gm.offlineMode)
-        cue->raise(6, last);
+        cue->raise(MatchEvent::FinalBallStates, last);
     else
         cue->setTurnOffline(true);
 }
@@ -172,14 +173,14 @@ void SpawnBallsScript::showLines() {
     CueController* cue = cueControllerScript.get();
     if (cue == nullptr) return;
     if (!gm.wasFault) {
-        if (!gm.offlineMode) cue->raise(12, cue->cuePosition());
+        if (!gm.offlineMode) cue->raise(MatchEvent::ShootAgain, cue->cuePosition());
         return;
     }
     if (!gm.faultMessage.empty()) {
         if (cue->gameControllerScript) cue->gameControllerScript->showMessage(gm.faultMessage);
-        if (!gm.offlineMode) cue->raise(13, gm.faultMessage);
+        if (!gm.offlineMode) cue->raise(MatchEvent::FoulText, gm.faultMessage);
     }
-    if (!gm.offlineMode) cue->raise(9, cue->cuePosition());
+    if (!gm.offlineMode) cue->raise(MatchEvent::PassTurn, cue->cuePosition());
     gm.faultMessage.clear();
 }
 

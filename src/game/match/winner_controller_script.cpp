@@ -22,8 +22,10 @@ engine::Text* firstChildText(engine::GameObject& o) {
 }  // namespace
 
 void WinnerControllerScript::awake() {
-    handler_ = MatchRoom::addHandler(
-        [this](std::uint8_t code, const MatchPayload& p, int sender) { OnEvent(code, p, sender); });
+    MatchRoom* room = GameManager::Instance().matchRoom;
+    if (room == nullptr) return;
+    handler_ = room->addHandler(
+        [this](MatchEvent code, const MatchPayload& p, int sender) { OnEvent(code, p, sender); });
 }
 
 void WinnerControllerScript::onDestroy() {
@@ -31,8 +33,7 @@ void WinnerControllerScript::onDestroy() {
 }
 
 void WinnerControllerScript::removeOnEventCall() {
-    if (handler_ != 0) MatchRoom::removeHandler(handler_);
-    handler_ = 0;
+    handler_.reset();
 }
 
 void WinnerControllerScript::start() {
@@ -44,7 +45,7 @@ void WinnerControllerScript::start() {
         if (!isGameScene && rematchButton) rematchButton->setActive(false);
     }
     if (!isGameScene) {
-        MatchRoom::setBackgroundTimeout(0.0f);
+        if (gm.matchRoom) gm.matchRoom->setBackgroundTimeout(0.0f);
         if (gm.coinsCount < gm.payoutCoins && rematchButton) rematchButton->setActive(false);
         if (reardShareText)
             if (auto* t = reardShareText->getComponent<engine::Text>())
@@ -99,10 +100,10 @@ void WinnerControllerScript::showBubble(const engine::Ref<engine::GameObject>& b
 }
 
 void WinnerControllerScript::SendMessageEvent(const std::string& text) {
-    if (!GameManager::Instance().offlineMode) MatchRoom::raise(193, text);
+    raiseMatchEvent(MatchEvent::ChatPhrase, text);
     playDialog("hideMessageDialog");
     messageDialogVisible = false;
-    MatchLog::emit("chat", "me " + MatchLog::quoted(text));
+    logMatch("chat", "me " + MatchLog::quoted(text));
     if (isGameScene) {
         showBubble(myMessageBubble, text);
         cancelInvoke("hideMyMessageBubble");
@@ -114,12 +115,12 @@ void WinnerControllerScript::sendRematchRequest() {
     GameManager& gm = GameManager::Instance();
     if (!rematchRequest) {
         sentRematch = true;
-        if (!gm.offlineMode) MatchRoom::raise(195, std::int32_t{1});
+        raiseMatchEvent(MatchEvent::RematchRequest, std::int32_t{1});
         showBubble(myMessageBubble, StaticStrings::IWantPlayAgain);
         if (rematchButton) rematchButton->setActive(false);
         return;
     }
-    if (!gm.offlineMode) MatchRoom::raise(195, std::int32_t{1});
+    raiseMatchEvent(MatchEvent::RematchRequest, std::int32_t{1});
     if (rematchButton) rematchButton->setActive(false);
     gm.resetAllData();
     engine::Engine::get().scenes().load("GameScene");
@@ -134,25 +135,26 @@ void WinnerControllerScript::hideOppoMessageBubble() {
     if (oppoMessageBubble) oppoMessageBubble->setActive(false);
 }
 
-void WinnerControllerScript::OnEvent(std::uint8_t code, const MatchPayload& content, int) {
+void WinnerControllerScript::OnEvent(MatchEvent code, const MatchPayload& content, int) {
     GameManager& gm = GameManager::Instance();
     switch (code) {
-        case 193: {
+        case MatchEvent::ChatPhrase: {
+            // The room delivers only payloads that fit their code.
             const auto* text = std::get_if<std::string>(&content);
             if (text == nullptr) return;
             showBubble(oppoMessageBubble, *text);
-            MatchLog::emit("chat", "opponent " + MatchLog::quoted(*text));
+            logMatch("chat", "opponent " + MatchLog::quoted(*text));
             if (isGameScene) {
                 cancelInvoke("hideOppoMessageBubble");
                 invoke("hideOppoMessageBubble", 6.0f, [this] { hideOppoMessageBubble(); });
             }
             return;
         }
-        case 194:
+        case MatchEvent::LeftWinnerScreen:
             if (rematchButton) rematchButton->setActive(false);
             showBubble(oppoMessageBubble, StaticStrings::cantPlayRightNow);
             return;
-        case 195:
+        case MatchEvent::RematchRequest:
             if (sentRematch) {
                 gm.resetAllData();
                 engine::Engine::get().scenes().load("GameScene");

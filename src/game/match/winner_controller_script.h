@@ -54,7 +54,7 @@ public:
     void hideMyMessageBubble();
     void hideOppoMessageBubble();
     void removeOnEventCall();
-    void OnEvent(std::uint8_t eventcode, const MatchPayload& content, int senderid);
+    void OnEvent(MatchEvent eventcode, const MatchPayload& content, int senderid);
 
     // The phrases of the buttons, in the order they were laid out.
     const std::vector<std::string>& phrases() const { return phrases_; }
@@ -64,7 +64,7 @@ private:
     void showBubble(const engine::Ref<engine::GameObject>& bubble, const std::string& text);
     void playDialog(const char* clip);
 
-    MatchRoom::HandlerId handler_ = 0;
+    MatchRoom::Subscription handler_;
     std::vector<std::string> phrases_;
 };
 

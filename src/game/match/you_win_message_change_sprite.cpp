@@ -21,7 +21,7 @@ void YouWinMessageChangeSprite::loadWinnerScene() {
     gm.roomOwner = false;
     gm.resetAllData();
     scenes.load("Menu");
-    MatchRoom::setBackgroundTimeout(0.0f);
+    if (gm.matchRoom) gm.matchRoom->setBackgroundTimeout(0.0f);
 }
 
 bool YouWinMessageChangeSprite::onAnimationEvent(const std::string& functionName) {

@@ -36,7 +36,7 @@ float wrapDegrees(float d) {
 ScenarioRunner::ScenarioRunner(Scenario scenario) : scenario_(std::move(scenario)) {}
 
 ScenarioRunner::~ScenarioRunner() {
-    if (listener_ != 0) MatchLog::removeListener(listener_);
+    if (listener_ != 0) log_.removeListener(listener_);
     // The UI router leaves the engine itself; then the scene, whose unload still tells the physics.
     headless_.reset();
     ui_.reset();
@@ -132,12 +132,14 @@ bool ScenarioRunner::run(engine::Engine& engine, engine::FrameDriver& frames,
 }
 
 bool ScenarioRunner::play() {
-    listener_ = MatchLog::addListener([this](const std::string& line) {
+    listener_ = log_.addListener([this](const std::string& line) {
         lines_.push_back(line);
         if (out_) *out_ << line << '\n';
     });
     GameManager& gm = GameManager::Instance();
     gm.restoreDefaults();
+    gm.matchRoom = &room_;
+    gm.matchLog = &log_;
     // What the menu's table choice sets before the table opens.
     gm.offlineMode = scenario_.offline;
     gm.roomOwner = true;
@@ -147,7 +149,7 @@ bool ScenarioRunner::play() {
     GameSceneOptions options;
     options.rackSeed = scenario_.seed;
     registerTableScenes(engine_->scenes(), options);
-    engine_->scenes().setLoadListener([](const std::string& name) { MatchLog::emit("scene", name); });
+    engine_->scenes().setLoadListener([this](const std::string& name) { log_.emit("scene", name); });
     engine_->scenes().loadNow("GameScene");
     frames(2);
 
@@ -160,7 +162,7 @@ bool ScenarioRunner::play() {
         if (!writeScreenshot(a)) return false;
     }
     finishHeld();
-    MatchLog::emit("end", "scenario=" + scenario_.name);
+    log_.emit("end", "scenario=" + scenario_.name);
     return true;
 }
 
@@ -299,7 +301,7 @@ bool ScenarioRunner::aim(const ScenarioAction& a) {
     frames(2);
     const float diff = wrapDegrees(target - cue->cue->transform().rotation().zAngleDegrees());
     if (std::fabs(diff) >= 0.05f) return fail(a, "could not turn the cue to " + MatchLog::num(target));
-    MatchLog::emit("aim", "angle=" + MatchLog::num(cue->cue->transform().rotation().zAngleDegrees(), 2));
+    log_.emit("aim", "angle=" + MatchLog::num(cue->cue->transform().rotation().zAngleDegrees(), 2));
     return true;
 }
 

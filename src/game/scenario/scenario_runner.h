@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/math/vector.h"
+#include "game/match/match_log.h"
+#include "game/match/match_room.h"
 #include "game/scenario/scenario.h"
 
 namespace engine {
@@ -71,6 +73,10 @@ private:
     engine::GameObject* find(const std::string& name) const;
 
     Scenario scenario_;
+    // The match's room (no link: offline, the pause events are refused) and log, registered in
+    // GameManager while the runner lives; declared first so that they outlive the runner's own engine.
+    MatchRoom room_;
+    MatchLog log_;
     // Headless: the runner's own engine, physics, UI router and clock.
     std::unique_ptr<engine::Engine> ownEngine_;
     std::unique_ptr<engine::PhysicsRunner> physics_;

@@ -29,8 +29,9 @@ void CallPocketButtonController::tapped() {
         if (auto* r = b->getComponent<engine::SpriteRenderer>()) r->color = {1, 1, 1, 0};
         b->setActive(false);
     }
-    MatchLog::emit("call", "pocket=" + std::to_string(potNumber));
-    if (CueController* cue = gm.cueController.get()) cue->raise(22, std::int32_t{potNumber - 1});
+    logMatch("call", "pocket=" + std::to_string(potNumber));
+    if (CueController* cue = gm.cueController.get())
+        cue->raise(MatchEvent::PocketCalled, std::int32_t{potNumber - 1});
 }
 
 }  // namespace game

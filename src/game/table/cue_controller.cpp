@@ -35,9 +35,10 @@ void setActive(const engine::Ref<engine::GameObject>& o, bool on) {
 }  // namespace
 
 void CueController::awake() {
-    eventHandler_ = MatchRoom::addHandler([this](std::uint8_t code, const MatchPayload& payload, int sender) {
-        OnEvent(code, payload, sender);
-    });
+    MatchRoom* room = GameManager::Instance().matchRoom;
+    if (room == nullptr) return;
+    eventHandler_ = room->addHandler(
+        [this](MatchEvent code, const MatchPayload& payload, int sender) { OnEvent(code, payload, sender); });
 }
 
 void CueController::onDestroy() {
@@ -45,14 +46,11 @@ void CueController::onDestroy() {
 }
 
 void CueController::removeOnEventCall() {
-    if (eventHandler_ != 0) MatchRoom::removeHandler(eventHandler_);
-    eventHandler_ = 0;
+    eventHandler_.reset();
 }
 
-void CueController::raise(std::uint8_t code, const MatchPayload& payload) const {
-    const bool pauseEvent = code == 141 || code == 142 || code == 151 || code == 152;
-    if (GameManager::Instance().offlineMode && !pauseEvent) return;
-    MatchRoom::raise(code, payload);
+void CueController::raise(MatchEvent code, const MatchPayload& payload) const {
+    raiseMatchEvent(code, payload);
 }
 
 Vec3 CueController::cuePosition() const {
@@ -130,9 +128,9 @@ void CueController::start() {
     }
     playShared(1);
     canCount = false;
-    MatchLog::emit("table", "start number=" + std::to_string(gm.tableNumber) +
-                                " mode=" + (gm.offlineMode ? "offline" : "online") +
-                                " breaker=" + (gm.roomOwner ? "me" : "opponent"));
+    logMatch("table", "start number=" + std::to_string(gm.tableNumber) +
+                          " mode=" + (gm.offlineMode ? "offline" : "online") +
+                          " breaker=" + (gm.roomOwner ? "me" : "opponent"));
 }
 
 void CueController::showBallHand() {
@@ -212,12 +210,12 @@ void CueController::shotMyTurn() {
 
     Vec3 spin{};
     if (auto* sc = spinController()) spin = sc->markerOffset();
-    MatchLog::emit("shot", "strength=" + std::to_string(steps) + " direction=" + MatchLog::vec2(dir, 4) +
-                               " spin=" + MatchLog::vec2(spin));
+    logMatch("shot", "strength=" + std::to_string(steps) + " direction=" + MatchLog::vec2(dir, 4) +
+                         " spin=" + MatchLog::vec2(spin));
     BallPhysics::applyImpulseAtPoint(ball, impulse, point);
     ballsInMovement = true;
     gm.hasCueInHand = false;
-    raise(0, std::vector<Vec3>{impulse, point});
+    raise(MatchEvent::Strike, std::vector<Vec3>{impulse, point});
     setActive(targetLine, false);
     gm.stopTimer = true;
     dataSent = true;
@@ -380,11 +378,10 @@ void CueController::setTurnOffline(bool showTurnMessage) {
     }
     if (!over) {
         const Vec3 p = transform().position();
-        MatchLog::emit("judgement",
-                       "shooter=" + std::to_string(shooter) +
-                           " foul=" + (foul.empty() ? std::string("none") : MatchLog::quoted(foul)) +
-                           " next=" + std::to_string(gm.offlinePlayerTurn) +
-                           " in_hand=" + (gm.hasCueInHand ? "yes" : "no") + " cue=" + MatchLog::vec2(p));
+        logMatch("judgement", "shooter=" + std::to_string(shooter) +
+                                  " foul=" + (foul.empty() ? std::string("none") : MatchLog::quoted(foul)) +
+                                  " next=" + std::to_string(gm.offlinePlayerTurn) + " in_hand=" +
+                                  (gm.hasCueInHand ? "yes" : "no") + " cue=" + MatchLog::vec2(p));
     }
     clearShotFlags();
     gm.faultMessage.clear();
@@ -414,12 +411,12 @@ void CueController::checkShot() {
         HideAllControllers();
         playShared(3);
         showResult(won);
-        raise(won ? 19 : 20, std::monostate{});
+        raise(won ? MatchEvent::ShooterWon : MatchEvent::ShooterLost, std::monostate{});
         const std::string who = gm.offlineMode ? " player=" + std::to_string(gm.offlinePlayerTurn) : "";
-        MatchLog::emit("frame", std::string(won ? "won" : "lost") + who);
+        logMatch("frame", std::string(won ? "won" : "lost") + who);
         return;
     }
-    if (j.breakJudged) raise(18, std::int32_t{1});
+    if (j.breakJudged) raise(MatchEvent::BreakJudged, std::int32_t{1});
     if (j.groupCheckFault) checkBallsTypes(*j.groupCheckFault, true, false);
     if (j.respot == ShotJudgement::Respot::BreakSpot) getNewWhiteBallPosition(false);
     if (j.respot == ShotJudgement::Respot::Centre) getNewWhiteBallPosition(true);
@@ -450,17 +447,17 @@ void CueController::checkBallsTypes(bool fault, bool wasServer, bool setSolid) {
         if (gm.offlineMode) {
             ShotRules::assignOffline(gm, *group);
             if (potedBallsGUI) potedBallsGUI->showPotedBalls(gm.offlinePlayer1OwnSolid);
-            MatchLog::emit("groups", "player=" + std::to_string(gm.offlinePlayerTurn) +
-                                         " takes=" + (solids ? "solids" : "stripes"));
+            logMatch("groups", "player=" + std::to_string(gm.offlinePlayerTurn) +
+                                   " takes=" + (solids ? "solids" : "stripes"));
         } else if (wasServer) {
             if (potedBallsGUI) potedBallsGUI->showPotedBalls(solids);
             gm.ownSolids = solids;
-            raise(21, !solids);
-            MatchLog::emit("groups", std::string("me=") + (solids ? "solids" : "stripes"));
+            raise(MatchEvent::GroupsAssigned, !solids);
+            logMatch("groups", std::string("me=") + (solids ? "solids" : "stripes"));
         } else {
             if (potedBallsGUI) potedBallsGUI->showPotedBalls(setSolid);
             gm.ownSolids = setSolid;
-            MatchLog::emit("groups", std::string("me=") + (setSolid ? "solids" : "stripes"));
+            logMatch("groups", std::string("me=") + (setSolid ? "solids" : "stripes"));
         }
     }
     gm.noTypesPotedSolid = false;
@@ -468,9 +465,9 @@ void CueController::checkBallsTypes(bool fault, bool wasServer, bool setSolid) {
 }
 
 void CueController::onApplicationPause(bool paused) {
-    MatchLog::emit("app", paused ? "pause" : "resume");
-    raise(paused ? 151 : 152, std::int32_t{1});
-    MatchRoom::flush();
+    logMatch("app", paused ? "pause" : "resume");
+    raise(paused ? MatchEvent::TablePaused : MatchEvent::TableResumed, std::int32_t{1});
+    if (MatchRoom* room = GameManager::Instance().matchRoom) room->flush();
 }
 
 void CueController::onCollisionEnter(const engine::Collision&) {}

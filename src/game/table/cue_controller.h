@@ -139,7 +139,7 @@ public:
     void noMoreTime() {}
     void setCuePosition() {}
     void removeOnEventCall();
-    void OnEvent(std::uint8_t eventcode, const MatchPayload& content, int senderid);
+    void OnEvent(MatchEvent eventcode, const MatchPayload& content, int senderid);
 
     // Judgement.
     void checkShot();
@@ -161,13 +161,16 @@ public:
     void hideCalledPockets();
 
     // Sends a match event to the other device; offline only the pause events go out.
-    void raise(std::uint8_t code, const MatchPayload& payload) const;
+    void raise(MatchEvent code, const MatchPayload& payload) const;
     // World position of the cue stick (the payload of 9 and 12).
     engine::Vec3 cuePosition() const;
     // The spin selector's controller, if the scene has one.
     class SpinController* spinController() const;
 
 private:
+    // The reactions to the other device's events (cue_controller_events.cpp).
+    friend struct CueControllerEvents;
+
     void playShared(int index) const;
     void showResult(bool won);
     void receiveFoulText(const std::string& text);
@@ -178,7 +181,7 @@ private:
     std::vector<engine::Vec3> otherBallPositions() const;
     bool frameOver() const;
 
-    MatchRoom::HandlerId eventHandler_ = 0;
+    MatchRoom::Subscription eventHandler_;
     engine::Vec2 lastFinger_;
     bool fingerKnown_ = false;
     engine::Vec2 fingerAxes_;

@@ -55,7 +55,7 @@ engine::Routine CueController::rotateCue() {
     if (displayTouched && cue && ang != 0.0f) {
         const engine::Quat rot = engine::Quat::angleAxis(initRot.zAngleDegrees() + ang, {0, 0, 1});
         cue->transform().setRotation(rot);
-        if (isServer) raise(7, rot);
+        if (isServer) raise(MatchEvent::CueRotation, rot);
     }
     canCheckAnotherCueRotation = true;
     drawTargetLines();
@@ -65,7 +65,7 @@ engine::Routine CueController::rotateCueInvoke(engine::Quat rot, engine::Quat in
     co_await engine::seconds(0.1f);
     if (displayTouched && cue) {
         cue->transform().setRotation(rot);
-        if (isServer && !(rot == initRot)) raise(7, rot);
+        if (isServer && !(rot == initRot)) raise(MatchEvent::CueRotation, rot);
     }
 }
 

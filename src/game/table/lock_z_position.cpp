@@ -68,15 +68,15 @@ void LockZPosition::onTriggerEnter(engine::Component& other) {
     play(1);
     if (tag == "WhiteBall") {
         ShotRules::recordCueBallPot(gm);
-        MatchLog::emit("pot", "ball=cue pocket=" + pocketTag.substr(pocketTag.find("Pot") + 3));
+        logMatch("pot", "ball=cue pocket=" + pocketTag.substr(pocketTag.find("Pot") + 3));
         DisableWhiteBall();
         return;
     }
     auto n = ShotRules::ballNumber(tag);
     if (n) {
         ShotRules::recordObjectBallPot(gm, *n, pocketTag, isShooterDevice());
-        MatchLog::emit(
-            "pot", "ball=" + std::to_string(*n) + " pocket=" + pocketTag.substr(pocketTag.find("Pot") + 3));
+        logMatch("pot",
+                 "ball=" + std::to_string(*n) + " pocket=" + pocketTag.substr(pocketTag.find("Pot") + 3));
     }
     firstBallPot = true;
     poted = true;
@@ -131,7 +131,7 @@ void LockZPosition::movePosition() {
     if (auto* r = b.getComponent<engine::BallRenderer>()) r->setEnabled(true);
     BallPhysics::setPosition(b, {trayX, trayY, trayZ});
     invoke("setBallMoved", 1.0f, [this] { setBallMoved(); });
-    if (auto n = ShotRules::ballNumber(b.tag())) MatchLog::emit("tray", "ball=" + std::to_string(*n));
+    if (auto n = ShotRules::ballNumber(b.tag())) logMatch("tray", "ball=" + std::to_string(*n));
 }
 
 void LockZPosition::deactiveWhite() {
@@ -175,7 +175,7 @@ void LockZPosition::onCollisionEnter(const engine::Collision& c) {
         if (auto n = ShotRules::ballNumber(otherTag)) {
             ballNumber = *n;
             ShotRules::recordFirstContact(gm, *n);
-            MatchLog::emit("contact", "ball=" + std::to_string(*n));
+            logMatch("contact", "ball=" + std::to_string(*n));
         }
     }
 }

@@ -67,7 +67,7 @@ void ShotPowerScript::update() {
         Vec3 p =
             engine::moveTowards(initMainCuePos, initMainCouPositionDetector, (initialPos.y - knob.y) * 0.5f);
         cueMain->transform().setPosition(p);
-        cueScript->raise(8, p);
+        cueScript->raise(MatchEvent::CuePosition, p);
     }
     setIndicatorColor();
 }

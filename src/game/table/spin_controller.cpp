@@ -53,12 +53,12 @@ void SpinController::onPointerDrag(const engine::PointerEvent& e) {
     p = TableGeometry::clampToSpinCircle(p, centerStart);
     circle1->transform().setPosition(p);
     circle2->transform().setLocalPosition(initialPosCircle2 + (p - initialPos));
-    cueControllerScript->raise(11, circle2->transform().localPosition());
+    cueControllerScript->raise(MatchEvent::SpinMarker, circle2->transform().localPosition());
     cueControllerScript->trickShotAdd = TableGeometry::trickShotAdd(markerOffset());
 }
 
 void SpinController::onPointerUp(const engine::PointerEvent&) {
-    if (mouseDown) MatchLog::emit("spin", "offset=" + MatchLog::vec2(markerOffset()));
+    if (mouseDown) logMatch("spin", "offset=" + MatchLog::vec2(markerOffset()));
     mouseDown = false;
 }
 

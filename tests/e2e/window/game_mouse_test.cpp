@@ -19,6 +19,7 @@
 #include "engine/ui/ui_pointer_router.h"
 #include "game/core/game_manager.h"
 #include "game/match/match_log.h"
+#include "game/match/match_room.h"
 #include "game/scenes/game_scene.h"
 #include "game/table/ball_physics.h"
 #include "game/table/cue_controller.h"
@@ -31,6 +32,9 @@ using engine::Vec3;
 namespace {
 
 struct GameWindow : ::testing::Test {
+    // The match's room and log, declared first so that they outlive the engine's table.
+    game::MatchRoom room;
+    game::MatchLog log;
     std::unique_ptr<engine::PhysicsRunner> physics = game::BallPhysics::makeRunner();
     engine::Engine engine;
     std::unique_ptr<engine::SdlBackend> backend;
@@ -50,9 +54,11 @@ struct GameWindow : ::testing::Test {
         ASSERT_TRUE(engine::Font::ui().open(error)) << error;
         router = std::make_unique<engine::UiPointerRouter>(engine);
         engine.setPhysics(physics.get());
-        listener = game::MatchLog::addListener([this](const std::string& l) { lines.push_back(l); });
+        listener = log.addListener([this](const std::string& l) { lines.push_back(l); });
         game::GameManager& gm = game::GameManager::Instance();
         gm.restoreDefaults();
+        gm.matchRoom = &room;
+        gm.matchLog = &log;
         gm.offlineMode = true;
         gm.roomOwner = true;
         gm.tableNumber = 0;
@@ -63,7 +69,7 @@ struct GameWindow : ::testing::Test {
         ASSERT_TRUE(engine.scenes().loadNow("GameScene"));
     }
     void TearDown() override {
-        if (listener != 0) game::MatchLog::removeListener(listener);
+        if (listener != 0) log.removeListener(listener);
         router.reset();
         backend.reset();
     }

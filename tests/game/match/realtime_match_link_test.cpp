@@ -44,32 +44,48 @@ struct RoomTableTest : testing::TableFixture {
 
 TEST_F(RoomTableTest, TheRackGoesToTheOtherPlayerAndItsEventsReachTheTable) {
     ASSERT_TRUE(me->inRoom());
-    RealtimeMatchLink link(*me);
+    RealtimeMatchLink link(room, *me);
     me->addEventHandler(
         [this](std::uint8_t, const brimvale::protocol::PayloadValue&, std::int32_t) { ++echoed; });
     open(false);
     engine->addServicePump([this] { pump(1); });
     frames(2);
     ASSERT_FALSE(otherGot.empty());
-    EXPECT_EQ(otherGot[0].first, 198);
+    EXPECT_EQ(otherGot[0].first, static_cast<int>(MatchEvent::RackPositions));
     EXPECT_EQ(std::get<std::vector<engine::Vec3>>(otherGot[0].second).size(), 15u);
     EXPECT_EQ(echoed, 0) << "never back to the sender";
 
     auto* cue = component<CueController>("WhiteBall");
     const engine::Quat turn = engine::Quat::angleAxis(30.0f, {0, 0, 1});
     cue->isServer = false;  // watching: the other player aims
-    other->raiseEvent(7, brimvale::protocol::Quaternionf{turn.x, turn.y, turn.z, turn.w});
-    other->raiseEvent(18, std::int32_t{1});
+    other->raiseEvent(static_cast<std::uint8_t>(MatchEvent::CueRotation),
+                      brimvale::protocol::Quaternionf{turn.x, turn.y, turn.z, turn.w});
+    other->raiseEvent(static_cast<std::uint8_t>(MatchEvent::BreakJudged), std::int32_t{1});
     other->sendOutgoingCommands();
     frames(2);
     EXPECT_NEAR(find("Cue")->transform().rotation().zAngleDegrees(), 30.0f, 1e-3f);
     EXPECT_TRUE(GameManager::Instance().ballsStriked);
 }
 
+TEST_F(RoomTableTest, AnEventOfTheWrongKindFromTheOtherPlayerLeavesTheTableAsItWas) {
+    RealtimeMatchLink link(room, *me);
+    open(false, /*roomOwner=*/false);
+    engine->addServicePump([this] { pump(1); });
+    frames(2);
+    const engine::Quat before = find("Cue")->transform().rotation();
+    other->raiseEvent(static_cast<std::uint8_t>(MatchEvent::CueRotation), std::int32_t{30});
+    other->raiseEvent(static_cast<std::uint8_t>(MatchEvent::BallStates),
+                      brimvale::protocol::VectorArray(47, brimvale::protocol::Vector3f{1, 1, 0}));
+    other->sendOutgoingCommands();
+    frames(2);
+    EXPECT_EQ(find("Cue")->transform().rotation(), before);
+    EXPECT_EQ(component<CueController>("WhiteBall")->counterFixPositionMulti, 0);
+}
+
 TEST_F(RoomTableTest, OutsideARoomTheTableStillPlaysAndSendsNothing) {
     me->leaveRoom();
     pump();
-    RealtimeMatchLink link(*me);
+    RealtimeMatchLink link(room, *me);
     open(false);
     frames(2);
     EXPECT_TRUE(otherGot.empty());

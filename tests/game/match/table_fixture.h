@@ -1,6 +1,6 @@
-// A table for component tests: an engine with the table's physics, "GameScene" built in code and
-// started, and helpers to run frames and read the log. Tests drive it through the components' own
-// operations or received events, never by running a scenario.
+// A table for component tests: the match's room and log, an engine with the table's physics,
+// "GameScene" built in code and started, and helpers to run frames and read the log. Tests drive it through
+// the components' own operations or received events, never by running a scenario.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,24 +14,31 @@
 #include "engine/core/scene.h"
 #include "game/core/game_manager.h"
 #include "game/match/match_log.h"
+#include "game/match/match_room.h"
 #include "game/scenes/game_scene.h"
 #include "game/table/ball_physics.h"
 
 namespace game::testing {
 
 struct TableFixture : ::testing::Test {
+    // Declared before the engine, so that they outlive the table.
+    MatchRoom room;
+    MatchLog log;
     std::unique_ptr<engine::PhysicsRunner> physics = BallPhysics::makeRunner();
     std::unique_ptr<engine::Engine> engine;
     std::vector<std::string> lines;
     MatchLog::ListenerId listener = 0;
 
     void SetUp() override {
-        GameManager::Instance().restoreDefaults();
-        listener = MatchLog::addListener([this](const std::string& l) { lines.push_back(l); });
+        GameManager& gm = GameManager::Instance();
+        gm.restoreDefaults();
+        gm.matchRoom = &room;
+        gm.matchLog = &log;
+        listener = log.addListener([this](const std::string& l) { lines.push_back(l); });
     }
     void TearDown() override {
         engine.reset();
-        MatchLog::removeListener(listener);
+        log.removeListener(listener);
         GameManager::Instance().restoreDefaults();
     }
     // Opens the table as the menu would: offline or online, as the room owner (breaker) or not.

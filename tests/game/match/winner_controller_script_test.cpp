@@ -9,9 +9,9 @@ namespace game {
 namespace {
 
 struct SentLink : MatchRoom::Link {
-    std::vector<std::pair<int, MatchPayload>> sent;
+    std::vector<std::pair<MatchEvent, MatchPayload>> sent;
     bool raiseEvent(std::uint8_t c, const MatchPayload& p) override {
-        sent.emplace_back(c, p);
+        sent.emplace_back(static_cast<MatchEvent>(c), p);
         return true;
     }
     void sendOutgoingCommands() override {}
@@ -22,11 +22,11 @@ struct TableChatTest : testing::TableFixture {
     SentLink link;
     void SetUp() override {
         TableFixture::SetUp();
-        MatchRoom::setLink(&link);
+        room.setLink(&link);
     }
     void TearDown() override {
         TableFixture::TearDown();
-        MatchRoom::setLink(nullptr);
+        room.setLink(nullptr);
     }
     WinnerControllerScript& chat() { return *component<WinnerControllerScript>("ChatPanel"); }
     std::string bubbleText(const std::string& bubble) {
@@ -50,7 +50,7 @@ TEST_F(TableChatTest, APhraseIsSentShownAndHiddenSixSecondsAfterTheLastOne) {
     open(false);
     chat().SendMessageEvent("Nice shot");
     ASSERT_FALSE(link.sent.empty());
-    EXPECT_EQ(link.sent.back().first, 193);
+    EXPECT_EQ(link.sent.back().first, MatchEvent::ChatPhrase);
     EXPECT_EQ(std::get<std::string>(link.sent.back().second), "Nice shot");
     EXPECT_TRUE(find("MyMessageBubble")->activeSelf());
     seconds(4.0f);
@@ -64,7 +64,7 @@ TEST_F(TableChatTest, APhraseIsSentShownAndHiddenSixSecondsAfterTheLastOne) {
 
 TEST_F(TableChatTest, TheOpponentsPhraseShowsInItsBubble) {
     open(false);
-    MatchRoom::deliver(193, std::string("Well played"), 2);
+    room.deliver(MatchEvent::ChatPhrase, std::string("Well played"), 2);
     frames(1);
     EXPECT_TRUE(find("OppoMessageBubble")->activeSelf());
     EXPECT_EQ(bubbleText("OppoMessageBubble"), "Well played");
