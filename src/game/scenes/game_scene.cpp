@@ -3,9 +3,6 @@
 #include <string>
 
 #include "engine/animation/animator.h"
-#include "engine/assets/game_art.h"
-#include "engine/assets/game_sounds.h"
-#include "engine/assets/table_art.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/camera.h"
 #include "engine/core/engine.h"
@@ -20,6 +17,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/art/game_art.h"
+#include "game/art/game_sounds.h"
+#include "game/art/table_art.h"
 #include "game/core/game_manager.h"
 #include "game/match/game_controller_script.h"
 #include "game/match/poted_balls_gui_controller.h"
@@ -47,8 +47,8 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kBallRadius = engine::table_art::kBallRadius;
-constexpr float kBallDepth = engine::table_art::kBallDepth;
+constexpr float kBallRadius = game::table_art::kBallRadius;
+constexpr float kBallDepth = game::table_art::kBallDepth;
 // The cue picture's tip stops this far ahead of the cue object (the cue ball's centre), so the tip
 // rests just behind the ball instead of across it.
 constexpr float kCueTipGap = kBallRadius + 0.04f;
@@ -61,7 +61,7 @@ engine::SpriteRef art(const std::string& name) {
 
 // The cue pictures as the table draws them: the engine's cue with its pivot moved behind the tip.
 engine::SpriteRef tableCue(int index) {
-    engine::SpriteRef cue = art(engine::cueSpriteName(index));
+    engine::SpriteRef cue = art(game::cueSpriteName(index));
     if (!cue) return cue;
     auto moved = std::make_shared<engine::Sprite>(*cue);
     moved->pivot.x = 1.0f + kCueTipGap / cue->worldSize().x;
@@ -99,7 +99,7 @@ engine::AnimationClip alphaClip(const std::string& name, float from, float to, f
 void ballComponents(GameObject& b, int number, engine::Scene& s, GameObject& shadowTemplate) {
     b.setLayer(8);
     auto& r = b.addComponent<engine::BallRenderer>();
-    r.sprite = art(engine::ballSpriteName(number));
+    r.sprite = art(game::ballSpriteName(number));
     r.radius = kBallRadius;
     BallPhysics::addBallBody(b, kBallRadius);
     sound(b, "ball_click");
@@ -116,8 +116,8 @@ void ballComponents(GameObject& b, int number, engine::Scene& s, GameObject& sha
 }  // namespace
 
 void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
-    engine::registerGameArt();
-    engine::registerGameSounds();
+    game::registerGameArt();
+    game::registerGameSounds();
     engine::SortingLayers::global().setOrder({"Default", "table", "tableLayer", "controls", "overlay"});
     if (engine::Engine::exists()) engine::Engine::get().time().fixedDeltaTime = BallPhysics::fixedStep();
 
@@ -134,13 +134,13 @@ void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
     GameObject& rails = make(s, "TableRails", {tcx, tcy, 0.1f});
     GameObject& table = make(s, "Table", {tcx, tcy, kBallDepth + kBallRadius});
     const int tableNumber = GameManager::Instance().tableNumber;
-    const int clothNumber = tableNumber >= 0 && tableNumber < engine::kTableCloths ? tableNumber : 0;
-    sprite(table, engine::clothSpriteName(clothNumber), {}, "table").sortingOrder = 1;
+    const int clothNumber = tableNumber >= 0 && tableNumber < game::kTableCloths ? tableNumber : 0;
+    sprite(table, game::clothSpriteName(clothNumber), {}, "table").sortingOrder = 1;
     auto& cloth = table.addComponent<SetTableTexture>();
     // The rails are part of the table's picture; their object stays, with nothing of its own to draw.
     cloth.downside = &rails;
-    for (int i = 0; i < engine::kTableCloths; ++i)
-        cloth.sprites.push_back(i == clothNumber ? art(engine::clothSpriteName(i)) : nullptr);
+    for (int i = 0; i < game::kTableCloths; ++i)
+        cloth.sprites.push_back(i == clothNumber ? art(game::clothSpriteName(i)) : nullptr);
     const std::vector<Vec3> pockets = BallPhysics::addTable(s, table);
 
     GameObject& sounds = make(s, "SoundController", {});
@@ -342,7 +342,7 @@ void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
         sprite(back, "player_panel", {}, "controls").sortingOrder = -1;
     }
     GameObject& icon = make(s, "BallIconTemplate", panel.transform().position());
-    sprite(icon, engine::ballIconName(1), {0.38f, 0.38f}, "controls");
+    sprite(icon, game::ballIconName(1), {0.38f, 0.38f}, "controls");
     icon.addComponent<BallUIController>();
     {
         auto& a = icon.addComponent<engine::Animator>();
@@ -364,7 +364,7 @@ void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
     auto& potted = panel.addComponent<PotedBallsGUIController>();
     potted.iconTemplate = &icon;
     potted.ballsTypeMessage = &groupMessage;
-    for (int n = 1; n <= 15; ++n) potted.sprite.push_back(art(engine::ballIconName(n)));
+    for (int n = 1; n <= 15; ++n) potted.sprite.push_back(art(game::ballIconName(n)));
 
     // HUD canvas: a panel per player (avatar in its clock ring, name, and the potted-balls row, whose
     // icons are world sprites of PotedBallsGUI lying in the panel's lower half), the prize between them
@@ -409,7 +409,7 @@ void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
         GameObject& avatar = ui("Avatar" + std::to_string(side), panel, edge, {dx * 40, 0}, {52, 52});
         // Offline both players share the device: two fixed pictures; online the loaded ones replace
         // these.
-        picture(avatar, offline ? engine::avatarSpriteName(left ? 3 : 8) : "avatar_none");
+        picture(avatar, offline ? game::avatarSpriteName(left ? 3 : 8) : "avatar_none");
         GameObject& name = ui("Name" + std::to_string(side), panel, edge, {dx * 84, 21}, {300, 28},
                               {left ? 0.0f : 1.0f, 0.5f});
         auto& nameText = text(name, "", 22);
@@ -505,14 +505,14 @@ void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
     cc.audioController = &sounds;
     cc.wrongBall = &wrongBall;
     cc.chatButton = &chatButton;
-    for (int i = 0; i < engine::kCueStyles; ++i) cc.cueTextures.push_back(tableCue(i));
+    for (int i = 0; i < game::kCueStyles; ++i) cc.cueTextures.push_back(tableCue(i));
     (void)bg;
 
     GameObject& spawner = make(s, "SpawnBalls", {});
     auto& spawn = spawner.addComponent<SpawnBallsScript>();
     spawn.ballTemplate = &ballTemplate;
     spawn.cueBallObject = &white;
-    for (int n = 1; n <= 15; ++n) spawn.texturesArray.push_back(art(engine::ballSpriteName(n)));
+    for (int n = 1; n <= 15; ++n) spawn.texturesArray.push_back(art(game::ballSpriteName(n)));
     if (options.rackSeed) spawn.random.seed(*options.rackSeed);
 
     // The selector and its background stay hidden until the indicator is touched.

@@ -4,9 +4,6 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/assets/game_art.h"
-#include "engine/assets/game_sounds.h"
-#include "engine/assets/table_art.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/camera.h"
 #include "engine/core/engine.h"
@@ -22,6 +19,9 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "game/art/game_art.h"
+#include "game/art/game_sounds.h"
+#include "game/art/table_art.h"
 #include "game/utils/camera_fit.h"
 #include "game/utils/fps_counter.h"
 #include "game/utils/rotation_lock.h"

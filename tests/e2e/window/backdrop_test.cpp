@@ -8,17 +8,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/game_art.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/sorting_layers.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/art/game_art.h"
 #include "game/utils/render_showcase.h"
 #include "x_server.h"
 
 using namespace engine;
+using namespace game;
 
 namespace {
 

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/game_art.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
@@ -24,11 +23,13 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
+#include "game/art/game_art.h"
 #include "game/utils/fps_counter.h"
 #include "game/utils/render_showcase.h"
 #include "x_server.h"
 
 using namespace engine;
+using namespace game;
 
 namespace {
 

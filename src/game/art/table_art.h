@@ -5,7 +5,7 @@
 
 #include "engine/math/vector.h"
 
-namespace engine::table_art {
+namespace game::table_art {
 
 constexpr float kBallRadius = 0.16f;
 constexpr float kBallDepth = -0.24f;
@@ -28,10 +28,10 @@ constexpr float kTrayTopY = 1.62f;
 constexpr float kTrayBottomY = -3.72f;
 constexpr float kTrayWidth = 0.38f;
 
-inline Vec2 center() {
+inline engine::Vec2 center() {
     return {kCenterX, kCenterY};
 }
 // Pocket centres 1..6: 1 top left, 2 top side, 3 top right, 4 bottom left, 5 bottom side, 6 bottom right.
-Vec2 pocketCenter(int number);
+engine::Vec2 pocketCenter(int number);
 
-}  // namespace engine::table_art
+}  // namespace game::table_art

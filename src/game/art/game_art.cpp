@@ -1,17 +1,19 @@
-#include "engine/assets/game_art.h"
+#include "game/art/game_art.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
 
-#include "engine/assets/ball_art.h"
-#include "engine/assets/painter.h"
-#include "engine/assets/table_art.h"
 #include "engine/log/log.h"
 #include "engine/render/font.h"
+#include "game/art/ball_art.h"
+#include "game/art/painter.h"
+#include "game/art/table_art.h"
 
-namespace engine {
+namespace game {
+
+using namespace engine;
 
 namespace {
 
@@ -622,4 +624,4 @@ void registerGameArt(SpriteRegistry& reg) {
                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }
 
-}  // namespace engine
+}  // namespace game
