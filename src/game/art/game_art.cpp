@@ -68,10 +68,10 @@ TexPtr drawCloth(int table) {
                     (wy - (ta::kNoseMinY - ta::kCushionWidth)) * ppu};
     };
     Color mark{1, 1, 1, 0.22f};
-    Vec2 a = toPx(-2.735605f, ta::kNoseMinY), b = toPx(-2.735605f, ta::kNoseMaxY);
+    Vec2 a = toPx(ta::kBreakAreaMaxX, ta::kNoseMinY), b = toPx(ta::kBreakAreaMaxX, ta::kNoseMaxY);
     p.line(a.x, a.y, b.x, b.y, 1.5f, mark);
-    for (float sx : {-2.9f, 0.0f, 2.9f}) {
-        Vec2 s = toPx(sx, -0.69f);
+    for (float sx : {ta::kBreakSpotX, ta::kCentreSpotX, ta::kFootSpotX}) {
+        Vec2 s = toPx(sx, ta::kRespotY);
         p.circle(s.x, s.y, 2.5f, {1, 1, 1, 0.45f});
     }
     return tex;
