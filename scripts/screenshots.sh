@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Writes a PNG of the table scene, the seven pictures of the scripted frame in the table scene
-# (scenarios/screenshot_frame.toml, in OUT_DIR/frame/) and every view of the render showcase (see
-# docs/screenshots.md) into a folder, under a private Xvfb when no display is set.
+# Writes a PNG of the table scene and the seven pictures of the scripted frame in the table scene
+# (scenarios/screenshot_frame.toml, in OUT_DIR/frame/; see docs/screenshots.md) into a folder, under a
+# private Xvfb when no display is set.
 # Usage: scripts/screenshots.sh [OUT_DIR] [BUILD_DIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -16,11 +16,6 @@ mkdir -p "$out"
 run() {
   if [ -n "${DISPLAY:-}" ]; then "$@"; else xvfb-run -a -s "-screen 0 1280x720x24" "$@"; fi
 }
-for view in table aim spin hand pockets potted end; do
-  run "$game" --mute --showcase "$view" --screenshot "$out/$view.png"
-done
-# The break, 40 frames (two thirds of a second) after the strike.
-run "$game" --mute --showcase break --after-frames 40 --screenshot "$out/break.png"
 # The table scene itself, at the break.
 run "$game" --mute --after-frames 30 --screenshot "$out/game.png"
 # A scripted frame played in the table scene, one picture per situation (its log goes to frame.log).

@@ -14,12 +14,12 @@
 #include "engine/ui/ui_pointer_router.h"
 #include "game/core/client_config.h"
 #include "game/core/game_manager.h"
+#include "game/core/program_files.h"
 #include "game/core/static_strings.h"
 #include "game/match/match_log.h"
 #include "game/match/match_room.h"
 #include "game/scenario/scenario_runner.h"
 #include "game/scenes/game_scene.h"
-#include "game/utils/render_showcase.h"
 #ifdef BRIMVALE_HAS_WINDOW
 #include "run_window.h"
 #endif
@@ -38,7 +38,7 @@ struct Options {
     std::string screenshot;
     unsigned long long afterFrames = 2;
     unsigned long long benchFrames = 0;
-    std::string showcase;
+    std::string program;  // argv[0]
     int width = 1280;
     int height = 720;
     bool noVsync = false;
@@ -114,8 +114,24 @@ int runInWindow(const Options& opt) {
     w.vsync = !opt.noVsync;
     w.audio = !opt.mute;
     w.damageDrawing = !opt.fullRedraw;
-    // The frame-cost bench measures the render showcase's break unless a view is named.
-    const std::string view = !opt.showcase.empty() ? opt.showcase : (opt.benchFrames > 0 ? "break" : "");
+    if (opt.benchFrames > 0) {
+        // The bench times the real table playing a scripted match: the bench's scenario, or the one named.
+        const std::filesystem::path file = !opt.scenario.empty()
+                                               ? std::filesystem::path(opt.scenario)
+                                               : game::findProgramFile(game::kBenchScenario, opt.program);
+        if (file.empty()) {
+            std::fprintf(stderr, "brimvale: the bench's scenario %s was not found\n", game::kBenchScenario);
+            return 2;
+        }
+        w.setup = [&](engine::Engine& e, WindowControl&) {
+            e.setPhysics(&physics);
+            return true;
+        };
+        w.play = [file](engine::Engine& e, engine::FrameDriver& frames) {
+            return game::playForBench(file, e, frames);
+        };
+        return runWindow(w);
+    }
     if (!opt.scenario.empty()) {
         // The scenario runner loads the table itself and runs the frames, each one drawn.
         w.setup = [&](engine::Engine& e, WindowControl&) {
@@ -127,18 +143,8 @@ int runInWindow(const Options& opt) {
         };
         return runWindow(w);
     }
-    w.setup = [&, view](engine::Engine& e, WindowControl&) {
+    w.setup = [&](engine::Engine& e, WindowControl&) {
         e.setPhysics(&physics);
-        if (!view.empty()) {
-            auto& views = game::showcaseViews();
-            if (std::find(views.begin(), views.end(), view) == views.end()) {
-                std::fprintf(stderr, "brimvale: unknown showcase view \"%s\"\n", view.c_str());
-                return false;
-            }
-            e.scenes().registerScene("RenderShowcase",
-                                     [view](engine::Scene& s) { game::buildRenderShowcase(s, view); });
-            return e.scenes().loadNow("RenderShowcase");
-        }
         prepareOfflineTable(opt.table, room, log);
         game::registerTableScenes(e.scenes());
         return e.scenes().loadNow("GameScene");
@@ -166,10 +172,9 @@ int main(int argc, char** argv) {
                    "Folder the scenario's screenshots are written to (default: the current folder)");
     app.add_option("--screenshot", opt.screenshot, "Write a PNG of the window, then quit");
     app.add_option("--after-frames", opt.afterFrames, "Frames drawn before the screenshot (default 2)");
-    app.add_option("--bench-frames", opt.benchFrames, "Time this many frames and print CPU ms per frame");
-    app.add_option(
-        "--showcase", opt.showcase,
-        "Render showcase view instead of the game: table, aim, spin, hand, pockets, potted, end, break");
+    app.add_option("--bench-frames", opt.benchFrames,
+                   "Time this many frames of the table playing a scripted break (scenarios/bench_break.toml, "
+                   "or --scenario) and print CPU ms per frame");
     app.add_option("--width", opt.width, "Window width")->check(CLI::Range(320, 7680));
     app.add_option("--height", opt.height, "Window height")->check(CLI::Range(240, 4320));
     app.add_flag("--no-vsync", opt.noVsync, "Do not wait for the display between frames");
@@ -177,6 +182,7 @@ int main(int argc, char** argv) {
     app.add_flag("--full-redraw", opt.fullRedraw,
                  "Draw every frame whole, not only what changed since the previous frame");
     CLI11_PARSE(app, argc, argv);
+    opt.program = argv[0];
 
     if (!loadConfig(opt, argv[0])) return 2;
     if (!opt.scenario.empty() && opt.headless) return game::runScenario(opt.scenario);

@@ -64,6 +64,57 @@ private:
     std::vector<std::string> pending_;
 };
 
+// Times the frames a play callback runs through it: the first `warmup` frames (texture uploads, first
+// glyphs) are not counted, and after warmup + count frames it runs no more.
+class BenchFrames : public engine::FrameDriver {
+public:
+    BenchFrames(engine::SdlBackend& backend, std::uint64_t warmup, std::uint64_t count)
+        : backend_(backend), warmup_(warmup), count_(count) {}
+    bool runFrame(float seconds) override {
+        if (frame_ >= warmup_ + count_) return false;
+        double t0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), p0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+        auto w0 = std::chrono::steady_clock::now();
+        // The frame before is shown at the start of this one: each timed frame shows one frame.
+        if (!backend_.runFrame(seconds)) return false;
+        ++frame_;
+        if (frame_ > warmup_) {
+            thread.add(cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0);
+            process.add(cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0);
+            wall.add(std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count());
+            drawnFraction += backend_.renderer().stats().drawnFraction;
+        }
+        return true;
+    }
+    bool screenshot(const std::filesystem::path& file, std::string& error) override {
+        return backend_.screenshot(file, error);
+    }
+    void print() const {
+        auto& st = backend_.renderer().stats();
+        std::printf(
+            "bench-frames: %zu frames at %dx%d (%s), %d draw calls, %d vertices, %d texture uploads per "
+            "frame\n",
+            thread.ms.size(), backend_.drawableWidth(), backend_.drawableHeight(),
+            backend_.usingGles() ? "GLES 3.0" : "GL 3.3 core", st.drawCalls, st.vertices, st.textureUploads);
+        std::printf("  main-thread CPU ms/frame: mean %.3f  p99 %.3f\n", thread.mean(),
+                    thread.percentile(0.99));
+        std::printf("  process CPU ms/frame (incl. GL driver threads): mean %.3f  p99 %.3f\n", process.mean(),
+                    process.percentile(0.99));
+        std::printf("  wall ms/frame: mean %.3f  p99 %.3f\n", wall.mean(), wall.percentile(0.99));
+        const auto& r = backend_.renderer();
+        std::printf("  damage drawing: %s; mean part of the window drawn per frame: %.3f\n",
+                    r.drawingDamageOnly() ? "on"
+                    : !r.damageEnabled()  ? "off (--full-redraw)"
+                                          : "off (the window does not keep its back buffer)",
+                    thread.ms.empty() ? 0.0 : drawnFraction / static_cast<double>(thread.ms.size()));
+    }
+
+private:
+    engine::SdlBackend& backend_;
+    std::uint64_t warmup_, count_, frame_ = 0;
+    Figures thread, process, wall;
+    double drawnFraction = 0;
+};
+
 }  // namespace
 
 int runWindow(const WindowOptions& opt) {
@@ -88,21 +139,22 @@ int runWindow(const WindowOptions& opt) {
     engine::UiPointerRouter ui(engine);
     Control control(backend);
     if (opt.setup && !opt.setup(engine, control)) return 1;
+    if (opt.play && opt.benchFrames > 0) {
+        // The bench starts after a short warm-up, so texture uploads and first glyphs are not counted.
+        BenchFrames bench(backend, 30, opt.benchFrames);
+        const int code = opt.play(engine, bench);
+        bench.print();
+        return code;
+    }
     if (opt.play) return opt.play(engine, backend);
 
     bool screenshotOk = true;
-    const bool bench = opt.benchFrames > 0;
     std::uint64_t frame = 0;
-    // The bench starts after a short warm-up, so texture uploads and first glyphs are not counted.
-    const std::uint64_t warmup = bench ? 30 : 0;
-    Figures thread, process, wall;
-    double drawnFraction = 0;
     auto last = std::chrono::steady_clock::now();
     while (true) {
-        double t0 = cpuSeconds(CLOCK_THREAD_CPUTIME_ID), p0 = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
         auto w0 = std::chrono::steady_clock::now();
         if (!backend.pumpEvents()) break;
-        float dt = bench ? 1.0f / 60.0f : std::chrono::duration<float>(w0 - last).count();
+        float dt = std::chrono::duration<float>(w0 - last).count();
         last = w0;
         engine.frame(dt);
         backend.pumpAudio();
@@ -111,35 +163,9 @@ int runWindow(const WindowOptions& opt) {
             control.screenshotAfterThisFrame(opt.screenshot);
         screenshotOk = control.writePending() && screenshotOk;
         backend.present();
-        if (bench && frame > warmup) {
-            thread.add(cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - t0);
-            process.add(cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - p0);
-            wall.add(std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count());
-            drawnFraction += backend.renderer().stats().drawnFraction;
-        }
         if (engine.quitRequested()) break;
-        if (!opt.screenshot.empty() && frame >= std::max<std::uint64_t>(opt.afterFrames, 1) && !bench) break;
-        if (bench && frame >= warmup + opt.benchFrames) break;
+        if (!opt.screenshot.empty() && frame >= std::max<std::uint64_t>(opt.afterFrames, 1)) break;
         if (opt.frames > 0 && frame >= opt.frames) break;
-    }
-    if (bench) {
-        auto& st = backend.renderer().stats();
-        std::printf(
-            "bench-frames: %zu frames at %dx%d (%s), %d draw calls, %d vertices, %d texture uploads per "
-            "frame\n",
-            thread.ms.size(), backend.drawableWidth(), backend.drawableHeight(),
-            backend.usingGles() ? "GLES 3.0" : "GL 3.3 core", st.drawCalls, st.vertices, st.textureUploads);
-        std::printf("  main-thread CPU ms/frame: mean %.3f  p99 %.3f\n", thread.mean(),
-                    thread.percentile(0.99));
-        std::printf("  process CPU ms/frame (incl. GL driver threads): mean %.3f  p99 %.3f\n", process.mean(),
-                    process.percentile(0.99));
-        std::printf("  wall ms/frame: mean %.3f  p99 %.3f\n", wall.mean(), wall.percentile(0.99));
-        const auto& r = backend.renderer();
-        std::printf("  damage drawing: %s; mean part of the window drawn per frame: %.3f\n",
-                    r.drawingDamageOnly() ? "on"
-                    : !r.damageEnabled()  ? "off (--full-redraw)"
-                                          : "off (the window does not keep its back buffer)",
-                    thread.ms.empty() ? 0.0 : drawnFraction / static_cast<double>(thread.ms.size()));
     }
     return screenshotOk ? 0 : 2;
 }

@@ -27,7 +27,7 @@ struct WindowOptions {
     std::uint64_t frames = 0;       // 0: until the window is closed
     std::string screenshot;         // write a PNG of the window ...
     std::uint64_t afterFrames = 2;  // ... once this many frames have been drawn, then quit
-    std::uint64_t benchFrames = 0;  // > 0: time this many frames of the table scene and print the figures
+    std::uint64_t benchFrames = 0;  // > 0: time this many frames the play callback runs, print the figures
     bool vsync = true;
     bool audio = true;
     bool damageDrawing = true;  // draw only what changed when the window keeps its back buffer
@@ -35,7 +35,8 @@ struct WindowOptions {
     std::function<bool(engine::Engine&, WindowControl&)> setup;
     // When set, runs after setup in place of the window's frame loop: it runs every frame through the
     // driver (which shows the frame before, reads the window's events and draws the new one) and
-    // returns the exit code. The screenshot, frame and bench options do not apply.
+    // returns the exit code. The screenshot and frame options do not apply; with benchFrames the
+    // driver times the frames after 30 warm-up ones and runs no more once benchFrames are timed.
     std::function<int(engine::Engine&, engine::FrameDriver&)> play;
 };
 

@@ -1,6 +1,8 @@
 // The standard table as scene data: ball size and mass, units, the cloth, cushions with pocket jaws,
 // the six pocket volumes, the pocket cups, the ball tray, layers and the rack.
 // Used by the game's table scene and by brimvale-sim, tests and benchmarks; plain functions.
+// The one place of the table's dimensions: the game's table geometry and pictures derive theirs
+// from the constants below.
 //
 // Units. One world unit is 0.24 m (the cue ball's centre limits plus a radius on each side span a
 // 2.565 m x 1.25 m playing area, a 9-ft table). Times are seconds. Ball radius 0.16 units (38 mm:

@@ -6,6 +6,7 @@
 #include <sstream>
 #include <vector>
 
+#include "game/core/program_files.h"
 #include "game/core/toml_text.h"
 
 namespace game {
@@ -159,19 +160,7 @@ ClientConfigResult ClientConfig::load(const std::filesystem::path& path, const E
 
 std::filesystem::path ClientConfig::defaultPath(const std::filesystem::path& programPath) {
     if (auto env = processEnv("BRIMVALE_CONFIG"); env && !env->empty()) return *env;
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path rel = fs::path("config") / "brimvale.toml";
-    if (fs::is_regular_file(rel, ec)) return rel;
-    if (!programPath.empty()) {
-        fs::path dir = fs::absolute(programPath, ec).parent_path();
-        for (int up = 0; up < 8 && !dir.empty(); ++up) {
-            if (fs::is_regular_file(dir / rel, ec)) return dir / rel;
-            if (dir == dir.parent_path()) break;
-            dir = dir.parent_path();
-        }
-    }
-    return {};
+    return findProgramFile(std::filesystem::path("config") / "brimvale.toml", programPath);
 }
 
 }  // namespace game

@@ -396,4 +396,18 @@ int runScenario(const std::filesystem::path& file, engine::Engine& engine, engin
                     [&](ScenarioRunner& r) { return r.run(engine, frames, screenshotDir, &std::cout); });
 }
 
+int playForBench(const std::filesystem::path& file, engine::Engine& engine, engine::FrameDriver& frames) {
+    Scenario::Result parsed = Scenario::load(file);
+    if (!parsed) {
+        std::cerr << "brimvale: malformed scenario: " << parsed.error << '\n';
+        return 2;
+    }
+    ScenarioRunner runner(*parsed.scenario);
+    // The bench's driver stops the scenario once its frames are timed: that stop is the bench's end.
+    runner.run(engine, frames, {}, nullptr);
+    while (frames.runFrame(kFrame)) {
+    }
+    return 0;
+}
+
 }  // namespace game

@@ -101,5 +101,11 @@ int runScenario(const std::filesystem::path& file);
 // screenshots into `screenshotDir`.
 int runScenario(const std::filesystem::path& file, engine::Engine& engine, engine::FrameDriver& frames,
                 const std::filesystem::path& screenshotDir);
+// The frame-cost bench's table: plays `file` on the caller's engine through `frames` until `frames`
+// runs no more (the bench has timed its frames), printing nothing; should the scenario end first, the
+// table goes on being drawn. 0, or 2 with the reason on standard error for a malformed file.
+int playForBench(const std::filesystem::path& file, engine::Engine& engine, engine::FrameDriver& frames);
+// The scenario the bench and the window tests draw, under the program's tree.
+inline constexpr const char* kBenchScenario = "scenarios/bench_break.toml";
 
 }  // namespace game

@@ -1,7 +1,18 @@
 // The scenes of the table subsystem, built in code: "GameScene" (the table with its balls, cue,
 // controls, HUD and every object the table's components find by name) and "Menu" (a plain scene until
 // the main menu is built). registerTableScenes adds both builders to the scene manager.
-// Called on the main thread by the program at start-up.
+// Called on the main thread by the program at start-up; a scene is built while it loads, never from
+// a component's callback.
+//
+// How a scene is built: from small builders, one function per part in its own file under
+// src/game/scenes/<scene>/ (the table's: scenes/table/table_builder.h, cue_builder.h, hud_builder.h,
+// ...). A builder `XParts buildX(engine::Scene&, const YParts&...)` makes the part's objects and
+// components with the helpers of scenes/scene_objects.h and returns a struct of references to what
+// the rest of the scene needs of it; it takes the parts it needs as arguments. The scene's build
+// function (buildGameScene) calls the builders in order (the order the objects are made in is the
+// order they are drawn and updated in) and wires the parts' references into the components that tie
+// them together. Another scene ("LoginSplash", "Menu", "WinnerScene") gets its own folder of builders
+// and one build function here that wires them the same way.
 #pragma once
 
 #include <cstdint>

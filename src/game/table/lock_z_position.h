@@ -9,6 +9,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/physics/standard_table.h"
 
 namespace engine {
 class AudioSource;
@@ -57,7 +58,9 @@ public:
     // The ball rests by the thresholds above.
     bool atRest() const;
     // Where potted balls enter the tray.
-    static constexpr float trayX = 5.61f, trayY = 1.317f, trayZ = 5.45f;
+    static constexpr float trayX = static_cast<float>(brimvale::physics::table::kTrayDropPoint.x);
+    static constexpr float trayY = static_cast<float>(brimvale::physics::table::kTrayDropPoint.y);
+    static constexpr float trayZ = static_cast<float>(brimvale::physics::table::kTrayDropPoint.z);
 
 private:
     void play(int index, float volume = -1.0f);

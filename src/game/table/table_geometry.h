@@ -7,29 +7,32 @@
 #include <vector>
 
 #include "engine/math/vector.h"
+#include "engine/physics/standard_table.h"
 
 namespace game {
 
 class TableGeometry {
 public:
-    // Cue-ball re-spot line and its two starting spots.
-    static constexpr float respotY = -0.69f;
-    static constexpr float respotZ = -0.24f;
-    static constexpr float centreSpotX = 0.0f;
-    static constexpr float breakSpotX = -2.9f;
+    // Cue-ball re-spot line and its two starting spots (the standard table's).
+    static constexpr float respotY = static_cast<float>(brimvale::physics::table::kRespotY);
+    static constexpr float respotZ = static_cast<float>(brimvale::physics::table::kBallDepth);
+    static constexpr float centreSpotX = static_cast<float>(brimvale::physics::table::kCentreSpotX);
+    static constexpr float breakSpotX = static_cast<float>(brimvale::physics::table::kBreakSpotX);
     static constexpr float respotStep = -0.1f;
     // Closest a placed cue ball may come to another ball's centre, in the table plane.
     static constexpr float minBallDistance = 0.38f;
     // Where the cue ball may be placed: behind the head string until the break is judged.
-    static constexpr float placeMinX = -5.165136f;
-    static constexpr float placeMaxXBeforeBreak = -2.735605f;
-    static constexpr float placeMaxX = 5.202874f;
-    static constexpr float placeMinY = -3.097622f;
-    static constexpr float placeMaxY = 1.804678f;
+    static constexpr float placeMinX = static_cast<float>(brimvale::physics::table::kCueMinX);
+    static constexpr float placeMaxXBeforeBreak =
+        static_cast<float>(brimvale::physics::table::kBreakAreaMaxX);
+    static constexpr float placeMaxX = static_cast<float>(brimvale::physics::table::kCueMaxX);
+    static constexpr float placeMinY = static_cast<float>(brimvale::physics::table::kCueMinY);
+    static constexpr float placeMaxY = static_cast<float>(brimvale::physics::table::kCueMaxY);
     // Guide lines are drawn in front of the cloth.
     static constexpr float guideDepth = -3.0f;
     static constexpr float spinRadius = 1.65f;
-    static constexpr float maxAngularVelocity = 150.0f;
+    static constexpr float maxAngularVelocity =
+        static_cast<float>(brimvale::physics::table::kMaxAngularVelocity);
 
     static float planeDistance(engine::Vec3 a, engine::Vec3 b) { return (a - b).xy().length(); }
 

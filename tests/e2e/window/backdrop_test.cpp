@@ -1,5 +1,6 @@
-// The renderer's backdrop in a real window: a frame that copies the still table from the backdrop must
-// be the frame drawn in full, while balls run, after the table's picture changes and after a resize.
+// The renderer's backdrop in a real window, on the real table: a frame that copies the still table
+// from the backdrop must be the frame drawn in full, while balls run, after the table's picture changes
+// and after a resize.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,14 +9,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/game_art.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
-#include "engine/render/sorting_layers.h"
 #include "engine/render/sprite_renderer.h"
-#include "game/utils/render_showcase.h"
+#include "engine/scene_physics/scene_physics.h"
+#include "engine/ui/ui_pointer_router.h"
+#include "game/art/game_art.h"
+#include "table_frames.h"
 #include "x_server.h"
 
 using namespace engine;
@@ -27,9 +29,15 @@ struct Pixels {
     int width = 0, height = 0;
 };
 
+// Frames after the break's strike before the checks start: the cue, the guide lines and the placement
+// area have gone and only the balls (and their shadows) move.
+constexpr int kSettle = 10;
+
 struct Backdrop : ::testing::Test {
     Engine engine;
     std::unique_ptr<SdlBackend> backend;
+    ScenePhysics physics;
+    std::unique_ptr<UiPointerRouter> router;
 
     void SetUp() override {
         std::string reason;
@@ -40,17 +48,27 @@ struct Backdrop : ::testing::Test {
         cfg.audio = false;
         std::string error;
         ASSERT_TRUE(backend->open(cfg, error)) << error;
-        // The table scene of another test may have left its own layer order behind.
-        SortingLayers::global().setOrder({"Background", "Default", "tableLayer", "Foreground"});
-        engine.scenes().registerScene("Break", [](Scene& s) { game::buildRenderShowcase(s, "break"); });
-        ASSERT_TRUE(engine.scenes().loadNow("Break"));
+        engine.setPhysics(&physics);
+        router = std::make_unique<UiPointerRouter>(engine);
     }
-    void TearDown() override { backend.reset(); }
+    void TearDown() override {
+        router.reset();
+        backend.reset();
+        engine.setPhysics(nullptr);
+    }
     GlRenderer& renderer() { return backend->renderer(); }
-    void frame() {
-        backend->pumpEvents();
-        engine.frame(1.0f / 60);
-        backend->present();
+    // Plays the bench's break; `check(n)` runs after the n-th frame (0, 1, ...) counted from kSettle
+    // frames after the strike, until it returns false.
+    void whileBallsRun(const std::function<bool(int)>& check) {
+        window_test::TableFrames table(*backend);
+        int struckAt = -1;
+        table.after = [&](int i) {
+            if (struckAt < 0 && table.logged("shot")) struckAt = i;
+            if (struckAt < 0 || i < struckAt + kSettle) return i < 600;
+            return check(i - struckAt - kSettle);
+        };
+        ASSERT_TRUE(table.play(engine));
+        ASSERT_GE(struckAt, 0) << "the break was not struck";
     }
     Pixels grab() {
         Pixels p;
@@ -81,54 +99,65 @@ struct Backdrop : ::testing::Test {
 };
 
 TEST_F(Backdrop, FrameFromTheBackdropEqualsTheFrameDrawnInFullWhileBallsRun) {
-    frame();
-    EXPECT_EQ(renderer().stats().backdropSprites, 0);  // nothing has stood still for a frame yet
-    frame();
-    EXPECT_EQ(renderer().stats().backdropSprites, 1);
-    EXPECT_EQ(renderer().stats().backdropBuilds, 1);
-    for (int i = 0; i < 12; ++i) {
-        frame();
+    int kept = 0;
+    whileBallsRun([&](int n) {
+        if (n == 0) {
+            // The table stands still behind the running balls: it is drawn from the backdrop.
+            kept = renderer().stats().backdropSprites;
+            EXPECT_GE(kept, 1);
+            return true;
+        }
         // The table stays in the backdrop: it is not drawn anew while only the balls move.
-        EXPECT_EQ(renderer().stats().backdropSprites, 1);
-        EXPECT_EQ(renderer().stats().backdropBuilds, 0);
-        if (i % 4 == 3) expectSameAsFullDraw("frame " + std::to_string(i + 3));
-    }
+        EXPECT_EQ(renderer().stats().backdropSprites, kept) << "frame " << n;
+        EXPECT_EQ(renderer().stats().backdropBuilds, 0) << "frame " << n;
+        if (n % 4 == 3) expectSameAsFullDraw("frame " + std::to_string(n));
+        return n < 12;
+    });
 }
 
 TEST_F(Backdrop, NewTablePictureShowsAtOnceAndIsKeptFromTheNextFrame) {
-    frame();
-    frame();
-    frame();
-    Pixels green = grab();
-    GameObject* table = engine.scene().find("Table");
-    ASSERT_TRUE(table);
-    auto* cloth = table->getComponent<SpriteRenderer>();
-    ASSERT_TRUE(cloth);
-    cloth->sprite = SpriteRegistry::global().get(clothSpriteName(2));
-    frame();
-    EXPECT_EQ(renderer().stats().backdropSprites, 0);
-    Pixels changed = grab();
-    // The middle of the cloth took the new table's colour in the very frame it changed.
-    std::size_t middle =
-        (static_cast<std::size_t>(changed.height / 2) * changed.width + changed.width / 4) * 4;
-    EXPECT_NE(changed.rgba[middle], green.rgba[middle]);
-    expectSameAsFullDraw("the frame the picture changed");
-    frame();
-    EXPECT_EQ(renderer().stats().backdropBuilds, 1);
-    expectSameAsFullDraw("the frame after");
+    Pixels green;
+    whileBallsRun([&](int n) {
+        if (n == 0) {
+            green = grab();
+            GameObject* table = engine.scene().find("Table");
+            EXPECT_TRUE(table);
+            auto* cloth = table ? table->getComponent<SpriteRenderer>() : nullptr;
+            EXPECT_TRUE(cloth);
+            if (!cloth) return false;
+            cloth->sprite = SpriteRegistry::global().get(game::clothSpriteName(2));
+            return true;
+        }
+        if (n == 1) {
+            EXPECT_EQ(renderer().stats().backdropSprites, 0);
+            Pixels changed = grab();
+            // The cloth between the spots took the new table's colour in the very frame it changed.
+            std::size_t middle =
+                (static_cast<std::size_t>(changed.height / 2 + 60) * changed.width + changed.width / 4) * 4;
+            EXPECT_NE(changed.rgba[middle], green.rgba[middle]);
+            expectSameAsFullDraw("the frame the picture changed");
+            return true;
+        }
+        EXPECT_EQ(renderer().stats().backdropBuilds, 1);
+        expectSameAsFullDraw("the frame after");
+        return false;
+    });
 }
 
 TEST_F(Backdrop, ResizedFrameIsDrawnAtItsNewSize) {
-    frame();
-    frame();
-    renderer().setViewport(800, 450);
-    frame();
-    frame();
-    EXPECT_EQ(renderer().stats().backdropSprites, 1);
-    Pixels small = grab();
-    EXPECT_EQ(small.width, 800);
-    EXPECT_EQ(small.height, 450);
-    expectSameAsFullDraw("after the resize");
+    whileBallsRun([&](int n) {
+        if (n == 0) {
+            renderer().setViewport(800, 450);
+            return true;
+        }
+        if (n < 2) return true;
+        EXPECT_GE(renderer().stats().backdropSprites, 1);
+        Pixels small = grab();
+        EXPECT_EQ(small.width, 800);
+        EXPECT_EQ(small.height, 450);
+        expectSameAsFullDraw("after the resize");
+        return false;
+    });
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
-// Drawing only what changed, in a real window: the same sequence of frames (balls running, a cue and
-// guide lines moving, texts and a clock ring changing, a panel hidden and shown again, a scroll view's
-// content moving under its clip, the frame resized and restored) drawn once with damage drawing and once with
-// every frame drawn whole must give the very same pixels, frame by frame, while most damage-drawn frames draw
-// only a small part.
+// Drawing only what changed, in a real window: the same sequence of frames of the real table (the
+// bench's break: the cue turned and pulled, the balls running; besides, a cue and guide lines moving,
+// texts and a clock ring changing, a panel hidden and shown again, a scroll view's content moving under
+// its clip, the frame resized and restored) drawn once with damage drawing and once with every frame
+// drawn whole must give the very same pixels, frame by frame, while most damage-drawn frames draw only
+// a small part.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -11,28 +12,31 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/game_art.h"
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/render/line_renderer.h"
-#include "engine/render/sorting_layers.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/scene_physics/scene_physics.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/text.h"
-#include "game/utils/fps_counter.h"
-#include "game/utils/render_showcase.h"
+#include "engine/ui/ui_pointer_router.h"
+#include "game/art/game_art.h"
+#include "table_frames.h"
 #include "x_server.h"
 
 using namespace engine;
+using namespace game;
 
 namespace {
 
-constexpr int kFrames = 44;
+// The cue turns and is pulled back in the first frames; the shot is struck near frame 37.
+constexpr int kFrames = 90;
+constexpr int kResize = 60, kRestore = 70;
 
 struct Frame {
     std::vector<std::uint8_t> rgba;
@@ -40,9 +44,8 @@ struct Frame {
     GlRenderer::Stats stats;
 };
 
-// The break with extra things the test moves: built the same way for both runs.
-void buildScene(Scene& s) {
-    game::buildRenderShowcase(s, "break");
+// Extra things the test moves, added to the table once it has loaded: the same for both runs.
+void addExtras(Scene& s) {
     GameObject& cue = s.createObject("TestCue");
     auto& cr = cue.addComponent<SpriteRenderer>();
     cr.sprite = SpriteRegistry::global().get(cueSpriteName(2));
@@ -67,7 +70,7 @@ void buildScene(Scene& s) {
     }
     circle.setPositions(points);
     // A scroll view whose content moves under its clip: draws limited by their own scissor.
-    GameObject* canvas = s.find("Canvas");
+    GameObject* canvas = s.find("HUD");
     if (!canvas) return;
     GameObject& view = s.createObject("TestView", canvas);
     view.addComponent<RectTransform>().set({0, 0}, {0, 0}, {640, 200}, {180, 120});
@@ -99,19 +102,16 @@ void script(Engine& engine, GlRenderer& renderer, int i) {
         line->setColor(i % 6 < 3 ? Color{1, 1, 1, 0.9f} : Color{0.55f, 0.85f, 1.0f, 0.85f});
     }
     if (GameObject* ring = s.find("TestRing")) ring->transform().setPosition({1.0f, 1.0f - 0.04f * t, 0});
-    if (GameObject* fps = s.find("FPS")) {
-        if (auto* counter = fps->getComponent<game::FpsCounter>()) counter->setEnabled(false);
-        fps->getComponent<Text>()->text = std::to_string(60 - i) + " FPS";
-    }
+    if (GameObject* prize = s.find("PrizeText")) prize->getComponent<Text>()->text = std::to_string(60 - i);
     if (GameObject* name = s.find("Name1"))
         name->getComponent<Text>()->text = "Player " + std::to_string(i / 5);
     if (GameObject* clock = s.find("AvatarClock1"))
         clock->getComponent<Image>()->setFillAmount(1.0f - t / kFrames);
-    if (GameObject* panel = s.find("Panel2")) panel->setActive(i < 12 || i >= 20);
+    if (GameObject* panel = s.find("PlayerPanel2")) panel->setActive(i < 12 || i >= 20);
     if (GameObject* content = s.find("TestContent"))
         content->getComponent<RectTransform>()->setAnchoredPosition({0, 6.0f * t});
-    if (i == 26 || i == 34) {
-        int w = i == 26 ? 1000 : 1280, h = i == 26 ? 600 : 720;
+    if (i == kResize || i == kRestore) {
+        int w = i == kResize ? 1000 : 1280, h = i == kResize ? 600 : 720;
         renderer.setViewport(w, h);
         engine.setScreenSize({static_cast<float>(w), static_cast<float>(h)});
     }
@@ -135,19 +135,24 @@ struct DamageDrawing : ::testing::Test {
         if (!error.empty()) return frames;
         kept = backend.renderer().backBufferKept();
         backend.renderer().setDamageEnabled(damage);
-        SortingLayers::global().setOrder({"Background", "Default", "tableLayer", "Foreground"});
-        engine.scenes().registerScene("Break", buildScene);
-        EXPECT_TRUE(engine.scenes().loadNow("Break"));
-        for (int i = 0; i < kFrames; ++i) {
+        ScenePhysics physics;
+        engine.setPhysics(&physics);
+        UiPointerRouter router(engine);
+        window_test::TableFrames table(backend);
+        table.before = [&](int i) {
+            if (i == 0) addExtras(engine.scene());
             script(engine, backend.renderer(), i);
-            backend.pumpEvents();
-            engine.frame(1.0f / 60);
+        };
+        table.after = [&](int i) {
             Frame f;
             EXPECT_TRUE(backend.renderer().readPixels(f.rgba, f.width, f.height));
             f.stats = backend.renderer().stats();
             frames.push_back(std::move(f));
-            backend.present();
-        }
+            return i + 1 < kFrames;
+        };
+        EXPECT_TRUE(table.play(engine));
+        EXPECT_TRUE(table.logged("shot")) << "the break was not struck within the test's frames";
+        engine.setPhysics(nullptr);
         return frames;
     }
 };
@@ -160,6 +165,7 @@ TEST_F(DamageDrawing, FramesDrawnWhereTheyChangedEqualFramesDrawnWhole) {
     ASSERT_EQ(partial.size(), static_cast<std::size_t>(kFrames));
     ASSERT_EQ(whole.size(), partial.size());
     int small = 0;
+    std::string large;
     for (int i = 0; i < kFrames; ++i) {
         const Frame& a = partial[static_cast<std::size_t>(i)];
         const Frame& b = whole[static_cast<std::size_t>(i)];
@@ -179,14 +185,18 @@ TEST_F(DamageDrawing, FramesDrawnWhereTheyChangedEqualFramesDrawnWhole) {
         }
         EXPECT_EQ(differing, 0u) << "frame " << i << ": pixels differ within x " << x0 << ".." << x1 << ", y "
                                  << y0 << ".." << y1 << " (" << a.stats.regions << " regions drawn)";
-        if (!a.stats.wholeFrame && a.stats.drawnFraction < 0.35) ++small;
+        if (!a.stats.wholeFrame && a.stats.drawnFraction < 0.35)
+            ++small;
+        else
+            large += " " + std::to_string(i);
     }
-    // The first frame, the frames the backdrop was built in and the frames after each resize are drawn
-    // whole or nearly so; every other frame must draw only around what moved.
-    EXPECT_GE(small, kFrames - 10);
+    // The first frames, the frames the cue turns in (its guide lines span the table), the frames the
+    // backdrop was built in and the frames after each resize are drawn whole or nearly so; every other
+    // frame must draw only around what moved.
+    EXPECT_GE(small, kFrames - 12) << "frames drawn whole or nearly:" << large;
     // A resized frame is always drawn whole.
-    EXPECT_TRUE(partial[26].stats.wholeFrame);
-    EXPECT_TRUE(partial[34].stats.wholeFrame);
+    EXPECT_TRUE(partial[kResize].stats.wholeFrame);
+    EXPECT_TRUE(partial[kRestore].stats.wholeFrame);
 }
 
 }  // namespace

@@ -29,7 +29,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/ui_pointer_router.h"
 #include "game/scenario/scenario_runner.h"
-#include "game/utils/render_showcase.h"
+#include "table_frames.h"
 #include "x_server.h"
 
 using namespace engine;
@@ -91,27 +91,36 @@ struct Window : ::testing::Test {
     }
 };
 
-TEST_F(Window, ShowcaseTableScreenshotShowsClothBallsAndHud) {
-    engine.scenes().registerScene("S", [](Scene& s) { game::buildRenderShowcase(s, "table"); });
-    ASSERT_TRUE(engine.scenes().loadNow("S"));
-    frame();
-    frame();
+TEST_F(Window, TableScreenshotShowsClothBallsAndHud) {
+    ScenePhysics physics;
+    engine.setPhysics(&physics);
+    window_test::TableFrames table(*backend);
     auto file = dir / "table.png";
     std::string error;
-    ASSERT_TRUE(backend->screenshot(file, error)) << error;
+    Vec2 cloth, cue;
+    // The table at the break, before the cue has turned.
+    table.after = [&](int i) {
+        if (i < 2) return true;
+        EXPECT_TRUE(backend->screenshot(file, error)) << error;
+        Camera* cam = Camera::main(engine.scene());
+        EXPECT_TRUE(cam);
+        if (cam) {
+            cloth = cam->worldToScreen({-1.0f, 0.6f, 0});
+            cue = cam->worldToScreen({-3.9f - 0.04f, -0.69f + 0.04f, 0});
+        }
+        return false;
+    };
+    ASSERT_TRUE(table.play(engine));
+    engine.setPhysics(nullptr);
     auto shot = readPng(file, error);
     ASSERT_TRUE(shot) << error;
     EXPECT_EQ(shot->width, 1280);
     EXPECT_EQ(shot->height, 720);
-    Camera* cam = Camera::main(engine.scene());
-    ASSERT_TRUE(cam);
     // The cloth between the cue ball and the rack is green.
-    Vec2 cloth = cam->worldToScreen({-1.0f, 0.6f, 0});
     Color c = shot->getPixel(static_cast<int>(cloth.x), static_cast<int>(cloth.y));
     EXPECT_GT(c.g, c.r + 0.15f);
     EXPECT_GT(c.g, c.b + 0.1f);
-    // The cue ball is white, lit on its upper left.
-    Vec2 cue = cam->worldToScreen({-2.9f - 0.04f, -0.69f + 0.04f, 0});
+    // The cue ball, in hand at its start, is white, lit on its upper left.
     Color w = shot->getPixel(static_cast<int>(cue.x), static_cast<int>(cue.y));
     EXPECT_GT(w.r, 0.8f);
     EXPECT_GT(w.g, 0.8f);
@@ -294,8 +303,8 @@ TEST(WindowProgram, ScreenshotAndBenchOptionsWork) {
     if (!window_test::displayAvailable(reason)) GTEST_SKIP() << reason;
     auto file =
         std::filesystem::temp_directory_path() / ("brimvale_cli_" + std::to_string(getpid()) + ".png");
-    std::string cmd = std::string(BRIMVALE_GAME_BINARY) + " --mute --showcase aim --screenshot " +
-                      file.string() + " > /dev/null 2>&1";
+    std::string cmd =
+        std::string(BRIMVALE_GAME_BINARY) + " --mute --screenshot " + file.string() + " > /dev/null 2>&1";
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     std::string error;
     auto shot = readPng(file, error);
@@ -311,7 +320,8 @@ TEST(WindowProgram, ScreenshotAndBenchOptionsWork) {
     EXPECT_EQ(pclose(p), 0);
     EXPECT_NE(out.find("main-thread CPU ms/frame: mean"), std::string::npos) << out;
     EXPECT_NE(out.find("p99"), std::string::npos);
-    std::string bad = std::string(BRIMVALE_GAME_BINARY) + " --mute --showcase nosuchview > /dev/null 2>&1";
+    std::string bad = std::string(BRIMVALE_GAME_BINARY) +
+                      " --mute --bench-frames 20 --scenario nosuch.toml > /dev/null 2>&1";
     EXPECT_NE(std::system(bad.c_str()), 0);
 }
 

@@ -1,17 +1,19 @@
-#include "engine/assets/game_art.h"
+#include "game/art/game_art.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
 
-#include "engine/assets/ball_art.h"
-#include "engine/assets/painter.h"
-#include "engine/assets/table_art.h"
 #include "engine/log/log.h"
 #include "engine/render/font.h"
+#include "game/art/ball_art.h"
+#include "game/art/painter.h"
+#include "game/art/table_art.h"
 
-namespace engine {
+namespace game {
+
+using namespace engine;
 
 namespace {
 
@@ -66,10 +68,10 @@ TexPtr drawCloth(int table) {
                     (wy - (ta::kNoseMinY - ta::kCushionWidth)) * ppu};
     };
     Color mark{1, 1, 1, 0.22f};
-    Vec2 a = toPx(-2.735605f, ta::kNoseMinY), b = toPx(-2.735605f, ta::kNoseMaxY);
+    Vec2 a = toPx(ta::kBreakAreaMaxX, ta::kNoseMinY), b = toPx(ta::kBreakAreaMaxX, ta::kNoseMaxY);
     p.line(a.x, a.y, b.x, b.y, 1.5f, mark);
-    for (float sx : {-2.9f, 0.0f, 2.9f}) {
-        Vec2 s = toPx(sx, -0.69f);
+    for (float sx : {ta::kBreakSpotX, ta::kCentreSpotX, ta::kFootSpotX}) {
+        Vec2 s = toPx(sx, ta::kRespotY);
         p.circle(s.x, s.y, 2.5f, {1, 1, 1, 0.45f});
     }
     return tex;
@@ -622,4 +624,4 @@ void registerGameArt(SpriteRegistry& reg) {
                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
 }
 
-}  // namespace engine
+}  // namespace game

@@ -10,10 +10,10 @@
 
 #include "engine/audio/audio_clip.h"
 
-namespace engine {
+namespace game {
 
 const std::vector<std::string>& gameSoundNames();
 // Synthesises every sound into `registry` (idempotent).
-void registerGameSounds(AudioClipRegistry& registry = AudioClipRegistry::global());
+void registerGameSounds(engine::AudioClipRegistry& registry = engine::AudioClipRegistry::global());
 
-}  // namespace engine
+}  // namespace game

@@ -3,11 +3,13 @@
 #include <cmath>
 #include <memory>
 
-#include "engine/assets/ball_art.h"
-#include "engine/assets/game_art.h"
-#include "engine/assets/painter.h"
+#include "game/art/ball_art.h"
+#include "game/art/game_art.h"
+#include "game/art/painter.h"
 
-namespace engine {
+namespace game {
+
+using namespace engine;
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
@@ -141,4 +143,4 @@ std::shared_ptr<Texture> drawBallShadow() {
     return tex;
 }
 
-}  // namespace engine
+}  // namespace game

@@ -1,13 +1,14 @@
-#include "engine/assets/game_art.h"
+#include "game/art/game_art.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
-#include "engine/assets/ball_art.h"
 #include "engine/render/sprite.h"
+#include "game/art/ball_art.h"
 
 using namespace engine;
+using namespace game;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/assets/painter.h"
+#include "game/art/painter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,9 @@
 
 #include "engine/render/font.h"
 
-namespace engine {
+namespace game {
+
+using namespace engine;
 
 Color mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -165,4 +167,4 @@ void Painter::text(const std::string& s, float cx, float cy, int px, Color c, bo
     }
 }
 
-}  // namespace engine
+}  // namespace game

@@ -17,14 +17,14 @@
 
 #include "engine/render/sprite.h"
 
-namespace engine {
+namespace game {
 
 constexpr int kCueStyles = 10;
 constexpr int kTableCloths = 10;
 constexpr int kAvatars = 12;
 
 // Draws every picture and adds it to `registry` (idempotent: a second call does nothing).
-void registerGameArt(SpriteRegistry& registry = SpriteRegistry::global());
+void registerGameArt(engine::SpriteRegistry& registry = engine::SpriteRegistry::global());
 
 std::string ballSpriteName(int number);
 std::string ballIconName(int number);
@@ -33,6 +33,6 @@ std::string clothSpriteName(int tableNumber);
 std::string avatarSpriteName(int index);
 
 // Colour of ball n (1..15; 8 black; 0 the cue ball's white).
-Color ballColor(int number);
+engine::Color ballColor(int number);
 
-}  // namespace engine
+}  // namespace game

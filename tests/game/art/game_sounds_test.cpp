@@ -1,10 +1,11 @@
-#include "engine/assets/game_sounds.h"
+#include "game/art/game_sounds.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 using namespace engine;
+using namespace game;
 
 namespace {
 

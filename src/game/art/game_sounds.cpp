@@ -1,4 +1,4 @@
-#include "engine/assets/game_sounds.h"
+#include "game/art/game_sounds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,9 @@
 #include <functional>
 #include <memory>
 
-namespace engine {
+namespace game {
+
+using namespace engine;
 
 namespace {
 
@@ -195,4 +197,4 @@ void registerGameSounds(AudioClipRegistry& reg) {
     }
 }
 
-}  // namespace engine
+}  // namespace game

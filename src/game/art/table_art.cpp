@@ -1,6 +1,8 @@
-#include "engine/assets/table_art.h"
+#include "game/art/table_art.h"
 
-namespace engine::table_art {
+namespace game::table_art {
+
+using engine::Vec2;
 
 Vec2 pocketCenter(int number) {
     const float c = 0.07f;  // corner pockets sit a little outside the nose corner
@@ -23,4 +25,4 @@ Vec2 pocketCenter(int number) {
     }
 }
 
-}  // namespace engine::table_art
+}  // namespace game::table_art

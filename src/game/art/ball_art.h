@@ -5,12 +5,12 @@
 
 #include "engine/render/sprite.h"
 
-namespace engine {
+namespace game {
 
 // 256 x 128 sphere picture: texel (u, v) is longitude atan2(z, x) and latitude asin(y) of the
 // direction in the ball's frame; the number discs face -Z and +Z.
-std::shared_ptr<Texture> drawBallTexture(int number);
-std::shared_ptr<Texture> drawBallIcon(int number);
-std::shared_ptr<Texture> drawBallShadow();
+std::shared_ptr<engine::Texture> drawBallTexture(int number);
+std::shared_ptr<engine::Texture> drawBallIcon(int number);
+std::shared_ptr<engine::Texture> drawBallShadow();
 
-}  // namespace engine
+}  // namespace game

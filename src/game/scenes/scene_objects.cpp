@@ -1,0 +1,69 @@
+#include "game/scenes/scene_objects.h"
+
+#include "engine/audio/audio_source.h"
+#include "engine/render/sprite_renderer.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+
+namespace game::scenes {
+
+using engine::Color;
+using engine::GameObject;
+using engine::Vec2;
+using engine::Vec3;
+
+engine::SpriteRef art(const std::string& name) {
+    return engine::SpriteRegistry::global().get(name);
+}
+
+GameObject& make(engine::Scene& s, const std::string& name, Vec3 pos, GameObject* parent) {
+    GameObject& o = s.createObject(name, parent);
+    o.transform().setPosition(pos);
+    return o;
+}
+
+engine::SpriteRenderer& sprite(GameObject& o, const std::string& picture, Vec2 size, const std::string& layer,
+                               Color color) {
+    auto& r = o.addComponent<engine::SpriteRenderer>();
+    r.sprite = art(picture);
+    r.drawSize = size;
+    r.sortingLayerName = layer;
+    r.color = color;
+    return r;
+}
+
+void sound(GameObject& o, const std::string& clip) {
+    auto& a = o.addComponent<engine::AudioSource>();
+    a.clip = engine::AudioClipRegistry::global().get(clip);
+}
+
+engine::AnimationClip alphaClip(const std::string& name, float from, float to, float length) {
+    engine::AnimationClip c(name);
+    c.track("", engine::AnimProperty::Alpha).key(0, from).key(length, to);
+    return c;
+}
+
+GameObject& ui(engine::Scene& s, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pos,
+               Vec2 size, Vec2 pivot) {
+    GameObject& o = s.createObject(name, &parent);
+    o.addComponent<engine::RectTransform>().set(anchor, anchor, pos, size, pivot);
+    return o;
+}
+
+engine::Text& text(GameObject& o, const std::string& t, float size) {
+    auto& tx = o.addComponent<engine::Text>();
+    tx.text = t;
+    tx.fontSize = size;
+    return tx;
+}
+
+engine::Image& picture(GameObject& o, const std::string& name, bool catchesTouch) {
+    auto& img = o.addComponent<engine::Image>();
+    img.raycastTarget = catchesTouch;
+    img.sprite = art(name);
+    if (img.sprite && img.sprite->border.any()) img.type = engine::Image::Type::Sliced;
+    return img;
+}
+
+}  // namespace game::scenes
