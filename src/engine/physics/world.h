@@ -216,7 +216,7 @@ private:
     // The phases of step(), in the order they run; world_step.cpp drives them and puts bodies to sleep.
     void startStep(double dt);
     double nextClothChange(double remaining);
-    void findCandidates(double window);
+    void findCandidates(double window, bool withPairs);  // withPairs false: solid statics only
     Impact firstImpact(double window);
     void respond(const Impact& hit);
     void endOfStep(double dt);

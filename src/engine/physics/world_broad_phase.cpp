@@ -54,14 +54,14 @@ bool World::staticsWithinReach(Body& b) {
     return b.travel >= m;
 }
 
-void World::findCandidates(double window) {
+void World::findCandidates(double window, bool withPairs) {
     candidates_.clear();
     near_.clear();
     for (std::uint32_t j = 0; j < bodies_.size(); ++j) {
         Body& B = bodies_[j];
         if (!B.alive) continue;
         B.travel = isAwake_[j] ? length(B.v) * window + 0.5 * length(B.a) * window * window : 0.0;
-        near_.push_back({B.p.x, B.p.y, B.p.z, B.r + B.travel, j, B.layer, isAwake_[j] != 0});
+        if (withPairs) near_.push_back({B.p.x, B.p.y, B.p.z, B.r + B.travel, j, B.layer, isAwake_[j] != 0});
     }
     for (std::uint32_t i : awake_) {
         Body& A = bodies_[i];

@@ -12,6 +12,13 @@
 
 namespace brimvale::physics {
 
+namespace {
+
+// Bound on the events of one step, cushions included, in units of maxEventsPerStep.
+constexpr int kCushionEventsFactor = 4;
+
+}  // namespace
+
 void World::step(double dt) {
     assert(dt > 0.0 && "physics: the step must be positive");
     startStep(dt);
@@ -20,12 +27,13 @@ void World::step(double dt) {
     while (dt - t > 0.0) {
         const double remaining = dt - t;
         const double window = nextClothChange(remaining);
-        Impact hit{ImpactKind::None, 0, 0, window};
-        // Past the cap a cluster of near-simultaneous events cannot loop: the step runs to its end.
-        if (events < settings_.maxEventsPerStep) {
-            findCandidates(window);
-            hit = firstImpact(window);
-        }
+        // Past maxEventsPerStep a cluster of near-simultaneous ball contacts cannot loop: balls pass
+        // each other for the rest of the step (the overlap correction parts any left inside another)
+        // but still meet every cushion, at any speed. Past kCushionEventsFactor times that the rest of
+        // the step is dropped: every body keeps its place and velocity, inside the cushions.
+        if (events >= kCushionEventsFactor * settings_.maxEventsPerStep) break;
+        findCandidates(window, events < settings_.maxEventsPerStep);
+        const Impact hit = firstImpact(window);
         for (std::uint32_t i : awake_) advance(bodies_[i], hit.time);
         t += hit.time;
         stepTime_ = t;
