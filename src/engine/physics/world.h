@@ -243,7 +243,7 @@ private:
     void separatePair(Body& first, Body& second);
     void restingFriction(Body& A, Body* B, const Vec3& n, double jn, const Material& other);
     void updateTriggers();
-    bool farFromTriggers(Body& b);
+    bool measureTriggerClearance(Body& b);
     void updateBodyTriggers(std::uint32_t i, bool wasInside);
 
     WorldSettings settings_;

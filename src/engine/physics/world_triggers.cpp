@@ -7,6 +7,15 @@
 
 namespace brimvale::physics {
 
+namespace {
+
+// Both ends of a path inside the sphere (a negative radius: not known).
+bool pathInsideSphere(const Vec3& from, const Vec3& to, const Vec3& centre, double radius) {
+    return radius >= 0.0 && length(from - centre) < radius && length(to - centre) < radius;
+}
+
+}  // namespace
+
 void World::updateTriggers() {
     insideNext_.clear();
     for (std::uint64_t k : insideTriggers_) {
@@ -19,7 +28,10 @@ void World::updateTriggers() {
         if (!b.alive) continue;
         const bool wasInside = b.inTrigger;
         b.inTrigger = false;
-        if (!wasInside && farFromTriggers(b)) continue;
+        // Far from every volume, before and after the step: nothing to test.
+        if (!wasInside && pathInsideSphere(b.stepStart, b.p, b.triggerSafeCentre, b.triggerSafeRadius))
+            continue;
+        if (!wasInside && measureTriggerClearance(b)) continue;
         updateBodyTriggers(i, wasInside);
     }
     for (std::uint64_t k : insideTriggers_) bodies_[k & 0xFFFFFFFFu].inTrigger = false;
@@ -27,11 +39,9 @@ void World::updateTriggers() {
     insideTriggers_.swap(insideNext_);
 }
 
-// Was the body far from every volume it can meet, before and after the step? Answered from its safe
-// sphere when both ends are inside it, else measured again (which renews the sphere).
-bool World::farFromTriggers(Body& b) {
-    auto within = [&b](const Vec3& p) { return length(p - b.triggerSafeCentre) < b.triggerSafeRadius; };
-    if (b.triggerSafeRadius >= 0.0 && within(b.stepStart) && within(b.p)) return true;
+// Measures the body's distance to every volume it can meet again, renewing its safe sphere around its
+// new position. True when the step's path stayed outside every volume.
+bool World::measureTriggerClearance(Body& b) {
     double m = std::numeric_limits<double>::infinity();
     for (std::uint32_t s : triggerStatics_) {
         const Static& S = statics_[s];
@@ -42,7 +52,7 @@ bool World::farFromTriggers(Body& b) {
     }
     b.triggerSafeCentre = b.p;
     b.triggerSafeRadius = m;
-    return within(b.stepStart) && m > 0.0;
+    return length(b.stepStart - b.triggerSafeCentre) < m && m > 0.0;
 }
 
 // Enter and Exit events of one body against every volume, and the volumes it is inside now.
