@@ -17,8 +17,10 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        const int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        if (e.get_exit_code() == 0) return app.exit(e);  // --help
+        // One line, like every other refusal (the argument may hold a line break).
+        std::cerr << "brimvale-sim: " << brimvale::sim::escapeForMessage(e.what()) << " (see --help)\n";
+        return 2;
     }
     std::string text;
     if (path == "-") {
@@ -26,7 +28,7 @@ int main(int argc, char** argv) {
     } else {
         std::ifstream in(path, std::ios::binary);
         if (!in) {
-            std::cerr << "brimvale-sim: cannot read " << path << "\n";
+            std::cerr << "brimvale-sim: cannot read " << brimvale::sim::escapeForMessage(path) << "\n";
             return 2;
         }
         std::ostringstream ss;

@@ -1,9 +1,13 @@
 #include "sim_json.h"
 
 #include <cmath>
+#include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <sstream>
+
+#include "sim_limits.h"
 
 namespace brimvale::sim {
 
@@ -22,6 +26,37 @@ std::optional<double> number(const json& j) {
     const double v = j.get<double>();
     if (!std::isfinite(v)) return std::nullopt;
     return v;
+}
+
+std::optional<double> numberIn(const json& j, double lo, double hi) {
+    const auto v = number(j);
+    if (!v || *v < lo || *v > hi) return std::nullopt;
+    return v;
+}
+
+// A whole number in [lo, hi], judged before any conversion so that a large one cannot wrap into range.
+std::optional<long long> integerIn(const json& j, long long lo, long long hi) {
+    if (j.is_number_unsigned()) {
+        const auto u = j.get<std::uint64_t>();
+        if (hi < 0 || u > static_cast<std::uint64_t>(hi) || static_cast<long long>(u) < lo)
+            return std::nullopt;
+        return static_cast<long long>(u);
+    }
+    if (!j.is_number_integer()) return std::nullopt;
+    const auto v = j.get<std::int64_t>();
+    if (v < lo || v > hi) return std::nullopt;
+    return v;
+}
+
+// Shortest decimal form of a limit for the messages: 1000, 0.0001.
+std::string shown(double v) {
+    std::ostringstream ss;
+    ss << v;
+    return ss.str();
+}
+
+double lengthXY(const Vec3& v) {
+    return std::sqrt(v.x * v.x + v.y * v.y);
 }
 
 // A vector of `minLen`..3 finite numbers; missing components are zero.
@@ -47,7 +82,7 @@ std::optional<Fail> unknownKeys(const json& obj, const std::string& where,
     for (auto it = obj.begin(); it != obj.end(); ++it) {
         bool ok = false;
         for (const char* k : known) ok = ok || it.key() == k;
-        if (!ok) return Fail{where + it.key() + ": unknown field"};
+        if (!ok) return Fail{where + escapeForMessage(it.key()) + ": unknown field"};
     }
     return std::nullopt;
 }
@@ -64,10 +99,10 @@ std::optional<Fail> parseBalls(const json& root, Request& req) {
         if (!b.is_object()) return Fail{at + ": expected an object"};
         if (auto f = unknownKeys(b, at + ".", {"number", "position", "velocity", "angularVelocity"}))
             return f;
-        if (!b.contains("number") || !b["number"].is_number_integer())
-            return Fail{at + ".number: expected an integer"};
-        const int n = b["number"].get<int>();
-        if (n < 0 || n > 15) return Fail{at + ".number: must be 0 (the cue ball) to 15"};
+        if (!b.contains("number")) return Fail{at + ".number: missing"};
+        const auto num = integerIn(b["number"], 0, 15);
+        if (!num) return Fail{at + ".number: expected a whole number from 0 (the cue ball) to 15"};
+        const int n = static_cast<int>(*num);
         if (!seen.insert(n).second) return Fail{at + ".number: ball " + std::to_string(n) + " appears twice"};
         physics::BallState s;
         s.number = n;
@@ -86,10 +121,15 @@ std::optional<Fail> parseBalls(const json& root, Request& req) {
             const auto v = vector(b["velocity"], 2, why);
             if (!v) return Fail{at + ".velocity: " + why};
             s.velocity = {v->x, v->y, 0.0};
+            if (lengthXY(s.velocity) > limits::kMaxSpeed)
+                return Fail{at + ".velocity: faster than " + shown(limits::kMaxSpeed) + " units/s"};
         }
         if (b.contains("angularVelocity")) {
             const auto w = vector(b["angularVelocity"], 3, why);
             if (!w) return Fail{at + ".angularVelocity: " + why};
+            if (physics::length(*w) > limits::kMaxAngularSpeed)
+                return Fail{at + ".angularVelocity: faster than " + shown(limits::kMaxAngularSpeed) +
+                            " rad/s (the ball's maximum angular speed)"};
             s.angularVelocity = *w;
         }
         for (std::size_t k = 0; k < req.balls.size(); ++k) {
@@ -116,6 +156,9 @@ std::optional<Fail> parseShot(const json& root, Request& req) {
         if (auto f = unknownKeys(s, "shot.", {"impulse", "point"})) return f;
         const auto j = vector(s["impulse"], 3, why);
         if (!j) return Fail{"shot.impulse: " + why};
+        if (physics::length(*j) > limits::kMaxImpulse)
+            return Fail{"shot.impulse: larger than " + shown(limits::kMaxImpulse) + " (a speed of " +
+                        shown(limits::kMaxSpeed) + " units/s)"};
         if (!s.contains("point"))
             return Fail{"shot.point: missing (the world point the impulse is applied at)"};
         const auto p = vector(s["point"], 3, why);
@@ -127,12 +170,13 @@ std::optional<Fail> parseShot(const json& root, Request& req) {
     }
     if (s.contains("speed")) {
         if (auto f = unknownKeys(s, "shot.", {"speed", "direction", "tip"})) return f;
-        const auto speed = number(s["speed"]);
-        if (!speed || *speed < 0.0)
-            return Fail{"shot.speed: expected a number >= 0 (world units per second)"};
+        const auto speed = numberIn(s["speed"], 0.0, limits::kMaxSpeed);
+        if (!speed) return Fail{"shot.speed: expected units/s from 0 to " + shown(limits::kMaxSpeed)};
         if (!s.contains("direction")) return Fail{"shot.direction: missing (degrees from +X towards +Y)"};
-        const auto dir = number(s["direction"]);
-        if (!dir) return Fail{"shot.direction: expected a number of degrees"};
+        const auto dir = numberIn(s["direction"], -limits::kMaxDirection, limits::kMaxDirection);
+        if (!dir)
+            return Fail{"shot.direction: expected degrees from " + shown(-limits::kMaxDirection) + " to " +
+                        shown(limits::kMaxDirection)};
         Vec3 tip;
         if (s.contains("tip")) {
             const auto t = vector(s["tip"], 2, why);
@@ -161,25 +205,34 @@ std::variant<Request, ParseError> parseRequest(const std::string& text) {
         return ParseError{f->message};
     Request req;
     if (root.contains("step")) {
-        const auto s = number(root["step"]);
-        if (!s || *s <= 0.0 || *s > 0.1) return ParseError{"step: expected seconds, above 0 and at most 0.1"};
+        const auto s = numberIn(root["step"], limits::kMinStep, limits::kMaxStep);
+        if (!s)
+            return ParseError{"step: expected seconds from " + shown(limits::kMinStep) + " to " +
+                              shown(limits::kMaxStep)};
         req.options.step = *s;
     }
     if (root.contains("trajectoryEvery")) {
-        const json& t = root["trajectoryEvery"];
-        if (!t.is_number_integer() || t.get<long long>() < 0 || t.get<long long>() > 1000000)
-            return ParseError{"trajectoryEvery: expected a whole number of steps, 0 for none"};
-        req.options.trajectoryEvery = t.get<int>();
+        const auto t = integerIn(root["trajectoryEvery"], 0, limits::kMaxTrajectoryEvery);
+        if (!t)
+            return ParseError{"trajectoryEvery: expected a whole number of steps from 0 (none) to " +
+                              std::to_string(limits::kMaxTrajectoryEvery)};
+        req.options.trajectoryEvery = static_cast<int>(*t);
     }
     if (root.contains("maxTime")) {
         const auto m = number(root["maxTime"]);
-        if (!m || *m <= 0.0 || *m > 3600.0)
-            return ParseError{"maxTime: expected seconds, above 0 and at most 3600"};
+        if (!m || *m <= 0.0 || *m > limits::kMaxTime)
+            return ParseError{"maxTime: expected seconds, above 0 and at most " + shown(limits::kMaxTime)};
         req.options.maxTime = *m;
     }
     if (auto f = parseBalls(root, req)) return ParseError{f->message};
     if (auto f = parseShot(root, req)) return ParseError{f->message};
     return req;
+}
+
+std::string escapeForMessage(const std::string& raw) {
+    // JSON's own escapes, ASCII only: no line break, control character or stray byte gets through.
+    const std::string quoted = json(raw).dump(-1, ' ', true, json::error_handler_t::replace);
+    return quoted.substr(1, quoted.size() - 2);
 }
 
 std::string writeResult(const physics::ShotResult& r, bool pretty) {

@@ -20,7 +20,10 @@ struct ParseError {
     std::string message;  // names the field, e.g. "balls[2].position: expected 2 or 3 numbers"
 };
 
+// Every number is checked against its range (sim_limits.h) before it is used.
 std::variant<Request, ParseError> parseRequest(const std::string& text);
+// Text from outside (a field name, a path) made safe for a one-line message: JSON escapes, ASCII.
+std::string escapeForMessage(const std::string& raw);
 std::string writeResult(const physics::ShotResult& r, bool pretty);
 
 }  // namespace brimvale::sim

@@ -63,6 +63,7 @@ ShotResult simulateShot(const std::vector<BallState>& balls, const ShotImpulse& 
     if (opt.trajectoryEvery > 0) sample(0.0);
     const auto maxSteps = static_cast<std::uint64_t>(std::ceil(opt.maxTime / opt.step));
     std::uint64_t steps = 0;
+    std::vector<BodyHandle> potted;
     while (!world.allAsleep() && steps < maxSteps) {
         world.step(opt.step);
         ++steps;
@@ -86,6 +87,8 @@ ShotResult simulateShot(const std::vector<BallState>& balls, const ShotImpulse& 
                 }
             }
         }
+        // Removing a ball adds Exit events to the list being read: the potted balls leave after it.
+        potted.clear();
         for (const TriggerEvent& ev : world.triggerEvents()) {
             if (ev.kind != TriggerEvent::Kind::Enter) continue;
             const std::uint64_t u = ev.trigger.userValue;
@@ -97,8 +100,9 @@ ShotResult simulateShot(const std::vector<BallState>& balls, const ShotImpulse& 
             r.pots.push_back({e->number, static_cast<int>(u - table::kPocketUserValueBase), now});
             r.events.push_back(
                 {ShotEvent::Kind::Pot, e->number, static_cast<int>(u - table::kPocketUserValueBase), steps});
-            world.removeBody(e->body);
+            potted.push_back(e->body);
         }
+        for (BodyHandle h : potted) world.removeBody(h);
         if (opt.trajectoryEvery > 0 && steps % static_cast<std::uint64_t>(opt.trajectoryEvery) == 0)
             sample(now);
     }

@@ -1,4 +1,5 @@
-// World: bodies, statics and their accessors. The step is in world_step.cpp, the queries in
+// World: bodies, statics and their accessors. The step is in world_step.cpp and the files of its
+// phases (world_cloth, world_broad_phase, world_time_of_impact, world_contact), the queries in
 // world_queries.cpp.
 #include "engine/physics/world.h"
 

@@ -128,6 +128,10 @@ public:
     bool allAsleep() const;
 
 private:
+    // How a body moves in its current segment: the cloth's states in the order a ball passes them
+    // (sliding -> rolling -> stopped), or free of the cloth (falling, in the tray).
+    enum class ClothState : unsigned char { Stopped, Rolling, Sliding, Free };
+
     struct Body {
         std::uint32_t generation = 1;
         bool alive = false;
@@ -146,7 +150,7 @@ private:
         Vec3 a;         // linear acceleration
         Vec3 alpha;     // angular acceleration across the cloth normal
         double segEnd;  // time from the segment start to the next change of cloth state
-        int clothState = 0;
+        ClothState clothState = ClothState::Stopped;
         bool segValid = false;  // a, alpha, segEnd still describe the motion (v and w unchanged)
         Vec3 stepStart;
         double travel = 0.0;  // bound on the distance moved in the current window
@@ -162,6 +166,21 @@ private:
         std::uint32_t index;
         int layer;
         bool awake;
+    };
+    // What the broad phase hands to the time of impact: body `a` may meet `other` (a body, or a solid
+    // static when isStatic) within the window. Kept in the order the sweeps must run.
+    struct Candidate {
+        std::uint32_t a, other;
+        bool isStatic;
+        bool otherAwake;
+    };
+    enum class ImpactKind : unsigned char { None, BodyBody, BodyStatic };
+    // The earliest impact of a window: body a meets body or static b at `time` after the window's
+    // start; with kind None nothing is met and time is the whole window.
+    struct Impact {
+        ImpactKind kind = ImpactKind::None;
+        std::uint32_t a = 0, b = 0;
+        double time = 0.0;
     };
     struct Static {
         std::uint32_t generation = 1;
@@ -179,24 +198,53 @@ private:
     void applyConstraintsToVelocity(Body& b) const;
     bool capAngular(Body& b) const;
 
+    // Contact keys: a body pair (smaller index first), or a body and a static (kStaticBit set).
+    static constexpr std::uint64_t kStaticBit = 1ull << 63;
+    static std::uint64_t bodyPairKey(std::uint32_t a, std::uint32_t b) {
+        return a < b ? (std::uint64_t{a} << 32) | b : (std::uint64_t{b} << 32) | a;
+    }
+    static std::uint64_t staticPairKey(std::uint32_t body, std::uint32_t s) {
+        return kStaticBit | (std::uint64_t{body} << 32) | s;
+    }
+    // Unit normal of the cloth, pointing from the cloth towards the balls' centres.
+    Vec3 clothNormal() const {
+        Vec3 n;
+        n[settings_.cloth.axis] = settings_.cloth.normalSign;
+        return n;
+    }
+
+    // The phases of step(), in the order they run; world_step.cpp drives them and puts bodies to sleep.
+    void startStep(double dt);
+    double nextClothChange(double remaining);
+    void findCandidates(double window, bool withPairs);  // withPairs false: solid statics only
+    Impact firstImpact(double window);
+    void respond(const Impact& hit);
+    void endOfStep(double dt);
+    void updateSleep(double dt);
+
+    // Cloth motion (world_cloth.cpp).
     void computeSegment(Body& b) const;
     void advance(Body& b, double dt) const;
+    // Broad phase (world_broad_phase.cpp).
+    void refreshStaticLists();
+    bool staticsWithinReach(Body& b);
+    void invalidateSafeSpheres();
+    // Contact response (world_contact.cpp) and the impact shared by a cluster (world_impact.cpp).
     void resolveBodies(std::uint32_t ia, std::uint32_t ib);
+    void resolveStatic(std::uint32_t ib, std::uint32_t is);
+    bool noteContact(std::uint64_t key);
+    void finishContacts();
     // Gives A the impulse p at rA and B the opposite one at rB, without what their constraints freeze.
     static void applyPairImpulse(Body& A, Body& B, const Vec3& rA, const Vec3& rB, const Vec3& p);
     bool resolveCluster(std::uint32_t ia, std::uint32_t ib);
     void clusterFriction(std::uint32_t ia, std::uint32_t ib, const Vec3& n, double jn);
-    void resolveStatic(std::uint32_t ib, std::uint32_t is);
-    bool noteContact(std::uint64_t key);
-    void finishContacts();
-    void updateTriggers();
+    // Overlap correction (world_overlap.cpp) and trigger volumes (world_triggers.cpp).
     void separateOverlaps();
     void separatePair(Body& first, Body& second);
     void restingFriction(Body& A, Body* B, const Vec3& n, double jn, const Material& other);
-    void endOfStep(double dt);
-    void refreshStaticLists();
-    bool staticsWithinReach(Body& b);
-    void invalidateSafeSpheres();
+    void updateTriggers();
+    bool measureTriggerClearance(Body& b);
+    void updateBodyTriggers(std::uint32_t i, bool wasInside);
 
     WorldSettings settings_;
     CollisionMatrix matrix_;
@@ -204,9 +252,10 @@ private:
     std::vector<std::uint32_t> freeBodies_;
     std::vector<Static> statics_;
     std::vector<std::uint32_t> freeStatics_;
-    std::vector<std::uint32_t> awake_;  // scratch: indices of awake bodies, ascending
-    std::vector<char> isAwake_;         // scratch: per body index
-    std::vector<Near> near_;            // scratch
+    std::vector<std::uint32_t> awake_;   // scratch: indices of awake bodies, ascending
+    std::vector<char> isAwake_;          // scratch: per body index
+    std::vector<Near> near_;             // scratch
+    std::vector<Candidate> candidates_;  // scratch: the broad phase's answer for the current window
     std::vector<std::uint32_t> solidStatics_, triggerStatics_;
     bool staticsDirty_ = true;
     CollisionMatrix cachedMatrix_;

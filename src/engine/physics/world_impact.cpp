@@ -35,11 +35,6 @@ constexpr double kTouchGap = 1e-9;
 // two edges and leaves its inside in place.
 constexpr double kWidestSharedGap = 0.14;
 
-std::uint64_t pairKey(std::uint32_t a, std::uint32_t b) {
-    if (a > b) std::swap(a, b);
-    return (std::uint64_t{a} << 32) | b;
-}
-
 }  // namespace
 
 // Returns false (nothing changed) when only the pair itself takes part: the pairwise impact is exact.
@@ -128,7 +123,7 @@ bool World::resolveCluster(std::uint32_t ia, std::uint32_t ib) {
         A.segValid = false;
         B.segValid = false;
         clusterFriction(c.a, c.b, c.n, c.impulse);
-        const bool isNew = noteContact(pairKey(c.a, c.b));
+        const bool isNew = noteContact(bodyPairKey(c.a, c.b));
         if (isNew) {
             ContactEvent& ev = contactEvents_.back();
             ev.a = refOf(c.a);

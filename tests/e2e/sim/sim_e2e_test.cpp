@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -111,6 +112,91 @@ TEST(Sim, BadInputNamesTheFieldAndExitsWithTwo) {
         EXPECT_EQ(r.status, 2) << c.input;
         EXPECT_NE(r.err.find(c.field), std::string::npos) << c.input << " -> " << r.err;
         EXPECT_TRUE(r.out.empty()) << c.input;
+    }
+}
+
+std::string cueOnlyWith(const std::string& shot, const std::string& rest = "", const std::string& ball = "") {
+    return R"({"balls":[{"number":0,"position":[0,0])" + ball + "}],\"shot\":" + shot + rest + "}";
+}
+
+TEST(Sim, NumbersOutsideTheirRangeAreRefusedOnOneLineNamingTheField) {
+    struct Case {
+        std::string input;
+        const char* message;  // the start of the line after "brimvale-sim: "
+    };
+    const std::string aim = R"({"speed":1,"direction":0})";
+    const Case cases[] = {
+        {cueOnlyWith(R"({"speed":1000.001,"direction":0})"), "shot.speed: expected units/s from 0 to 1000"},
+        {cueOnlyWith(R"({"speed":1e300,"direction":0})"), "shot.speed:"},
+        {cueOnlyWith(R"({"speed":-1,"direction":0})"), "shot.speed:"},
+        {cueOnlyWith(R"({"speed":1,"direction":1e300})"),
+         "shot.direction: expected degrees from -360 to 360"},
+        {cueOnlyWith(R"({"speed":1,"direction":-360.5})"), "shot.direction:"},
+        {cueOnlyWith(R"({"impulse":[1e300,0,0],"point":[0,0,-0.24]})"), "shot.impulse: larger than 50"},
+        {cueOnlyWith(R"({"impulse":[40,0,40],"point":[0,0,-0.24]})"), "shot.impulse:"},
+        {cueOnlyWith(aim, "", R"(,"velocity":[0,1e300])"), "balls[0].velocity: faster than 1000 units/s"},
+        {cueOnlyWith(aim, "", R"(,"velocity":[800,800])"), "balls[0].velocity:"},
+        {cueOnlyWith(aim, "", R"(,"angularVelocity":[0,0,1e300])"),
+         "balls[0].angularVelocity: faster than 150"},
+        {R"({"balls":[{"number":4294967296,"position":[0,0]}],"shot":{"speed":1,"direction":0}})",
+         "balls[0].number: expected a whole number from 0"},
+        {R"({"balls":[{"number":18446744073709551615,"position":[0,0]}],"shot":{"speed":1,"direction":0}})",
+         "balls[0].number:"},
+        {R"({"balls":[{"number":0,"position":[0,0]},{"number":-4294967296,"position":[1,0]}],"shot":{"speed":1,"direction":0}})",
+         "balls[1].number:"},
+        {R"({"balls":[{"number":0,"position":[0,0]},{"number":16,"position":[1,0]}],"shot":{"speed":1,"direction":0}})",
+         "balls[1].number:"},
+        {cueOnlyWith(aim, R"(,"step":1e-300)"), "step: expected seconds from 0.0001 to 0.1"},
+        {cueOnlyWith(aim, R"(,"step":5e-324)"), "step:"},
+        {cueOnlyWith(aim, R"(,"step":0.1000001)"), "step:"},
+        {cueOnlyWith(aim, R"(,"maxTime":1e300)"), "maxTime: expected seconds, above 0 and at most 3600"},
+        {cueOnlyWith(aim, R"(,"trajectoryEvery":18446744073709551615)"), "trajectoryEvery:"},
+        {cueOnlyWith(aim, R"(,"a\nb":1)"), R"(a\nb: unknown field)"},
+        {cueOnlyWith(aim, R"(,"a\r\u2028b":1)"), R"(a\r\u2028b: unknown field)"},
+        {cueOnlyWith(R"({"speed":1,"direction":0,"x\n":1})"), R"(shot.x\n: unknown field)"},
+    };
+    for (const Case& c : cases) {
+        const SimRun r = runSim(c.input);
+        EXPECT_EQ(r.status, 2) << c.input;
+        EXPECT_EQ(r.err.rfind(std::string("brimvale-sim: ") + c.message, 0), 0u)
+            << c.input << " -> " << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_TRUE(r.out.empty()) << c.input;
+    }
+}
+
+TEST(Sim, EdgeValuesOfEveryRangeStillSimulateToRest) {
+    const std::string cases[] = {
+        cueOnlyWith(R"({"speed":1000,"direction":-360,"tip":[0.5,-0.5]})", R"(,"step":0.0001)"),
+        cueOnlyWith(R"({"speed":1000,"direction":360})",
+                    R"(,"step":0.1,"maxTime":3600,"trajectoryEvery":1000000)"),
+        cueOnlyWith(R"({"impulse":[30,-40,0],"point":[0,0.1,-0.24]})", R"(,"trajectoryEvery":0)",
+                    R"(,"velocity":[-600,800],"angularVelocity":[0,0,150])"),
+        R"({"balls":[{"number":0,"position":[-2.9,-0.69]},{"number":15,"position":[2.9,-0.69],"velocity":[0,-1000]}],
+           "shot":{"speed":0,"direction":0}})",
+    };
+    for (const std::string& in : cases) {
+        const SimRun r = runSim(in);
+        ASSERT_EQ(r.status, 0) << in << " -> " << r.err;
+        const auto j = nlohmann::json::parse(r.out);
+        EXPECT_TRUE(j["rested"].get<bool>()) << in;
+        EXPECT_GT(j["steps"].get<int>(), 0) << in;
+        for (const auto& b : j["balls"]) {
+            ASSERT_TRUE(b["position"][0].is_number() && b["position"][1].is_number())
+                << in << " -> " << r.out;
+            EXPECT_LE(std::abs(b["position"][0].get<double>()), 6.0) << in;
+            EXPECT_LE(std::abs(b["position"][1].get<double>()), 4.0) << in;
+        }
+    }
+}
+
+TEST(Sim, CommandLineMisuseIsRefusedOnOneLine) {
+    for (const char* args : {"first.json second.json", "--no-such-option"}) {
+        const SimRun r = runSim("{}", args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(r.err.rfind("brimvale-sim: ", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+        EXPECT_TRUE(r.out.empty()) << args;
     }
 }
 

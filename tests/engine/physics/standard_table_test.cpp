@@ -2,8 +2,13 @@
 // layer, and the golden determinism of a seeded break.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <numbers>
+
 #include "engine/physics/shot_simulation.h"
 #include "engine/physics/standard_table.h"
+// The ranges of brimvale-sim's input: the physics must hold at the largest of them.
+#include "../../../apps/brimvale-sim/sim_limits.h"
 
 namespace brimvale::physics {
 namespace {
@@ -49,6 +54,34 @@ TEST(StandardTable, NoBallTunnelsAtTwiceTheStrongestShotEvenWithALongStep) {
         ShotOptions o;
         o.step = seed % 2 == 0 ? t::kFixedStep : 1.0 / 60.0;
         expectSound(simulateShot(rackWithCue(b), {b.impulse, b.impulsePoint}, o), seed);
+    }
+}
+
+// brimvale-sim accepts ball and shot speeds up to kMaxSpeed and steps up to kMaxStep: a ball at that
+// speed crosses the table many times within one step, and a table of such balls meets far more
+// cushions and balls in a step than the world's bound on collision work per step.
+TEST(StandardTable, NoBallLeavesThroughACushionAtTheLargestSpeedTheSimAccepts) {
+    const double steps[] = {t::kFixedStep, 1.0 / 60.0, sim::limits::kMaxStep};
+    t::SplitMix64 rng(77);
+    for (std::uint64_t shot = 0; shot < 36; ++shot) {
+        const t::BreakSetup b = t::seededBreak(2000 + shot);
+        std::vector<BallState> balls = rackWithCue(b);
+        ShotImpulse cue{{}, balls[0].position};
+        if (shot % 2 == 0) {
+            // A lone ball struck off centre at the largest speed.
+            balls.resize(1);
+            cue = shotFromSpeed(balls[0].position, sim::limits::kMaxSpeed, rng.uniform(-180.0, 180.0),
+                                rng.uniform(-0.6, 0.6), rng.uniform(-0.6, 0.6));
+        } else {
+            // The whole rack already moving at the largest speed, every ball its own way.
+            for (BallState& s : balls) {
+                const double a = rng.uniform(0.0, 2.0 * std::numbers::pi);
+                s.velocity = Vec3{std::cos(a), std::sin(a), 0.0} * sim::limits::kMaxSpeed;
+            }
+        }
+        ShotOptions o;
+        o.step = steps[(shot / 2) % 3];
+        expectSound(simulateShot(balls, cue, o), shot);
     }
 }
 
