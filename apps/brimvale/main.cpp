@@ -10,8 +10,6 @@
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
-#include "engine/scene_physics/scene_physics.h"
-#include "engine/ui/ui_pointer_router.h"
 #include "game/core/client_config.h"
 #include "game/core/game_manager.h"
 #include "game/core/static_strings.h"
@@ -19,6 +17,7 @@
 #include "game/scenario/scenario_runner.h"
 #include "game/scenes/game_scene.h"
 #include "game/utils/render_showcase.h"
+#include "wiring/game_client.h"
 #ifdef BRIMVALE_HAS_WINDOW
 #include "run_window.h"
 #endif
@@ -73,20 +72,43 @@ void prepareOfflineTable(int table) {
     gm.payoutCoins = 0;
 }
 
+// The game's client: an engine headless on the fixed clock or in the window, with no outside services
+// (the offline table). nullptr (with the reason on standard error) when it cannot be built.
+std::unique_ptr<brimvale::wiring::GameClient> makeClient(const Options& opt, bool window) {
+    brimvale::wiring::GameClientOptions o;
+    o.window = window;
+    o.frameSeconds = 1.0f / opt.frameRate;
+    o.width = opt.width;
+    o.height = opt.height;
+    o.vsync = !opt.noVsync && opt.benchFrames == 0;
+    o.audio = !opt.mute;
+    o.services = brimvale::wiring::ServiceKind::Offline;
+    std::string error;
+    auto client = brimvale::wiring::GameClient::make(o, error);
+    if (!client) std::fprintf(stderr, "brimvale: %s\n", error.c_str());
+    return client;
+}
+
+// A scenario file played headless, printing its lines.
+int runHeadlessScenario(const Options& opt) {
+    auto client = makeClient(opt, false);
+    if (!client) return 1;
+    return game::runScenario(opt.scenario, client->engine().engine(), client->engine().frames(),
+                             std::nullopt);
+}
+
 // The offline table for `frames` frames on the fixed clock, printing every game event as it happens.
 int runHeadless(const Options& opt) {
-    engine::ScenePhysics physics;
-    engine::Engine engine;
-    engine.setPhysics(&physics);
-    engine::UiPointerRouter ui(engine);
+    auto client = makeClient(opt, false);
+    if (!client) return 1;
+    engine::Engine& engine = client->engine().engine();
     auto listener =
         game::MatchLog::addListener([](const std::string& line) { std::printf("%s\n", line.c_str()); });
     prepareOfflineTable(opt.table);
     game::registerTableScenes(engine.scenes());
     engine.scenes().setLoadListener([](const std::string& name) { game::MatchLog::emit("scene", name); });
     engine.scenes().loadNow("GameScene");
-    engine::HeadlessBackend backend(engine, 1.0f / opt.frameRate);
-    std::uint64_t ran = backend.run(opt.frames, opt.realTime);
+    std::uint64_t ran = client->engine().headlessBackend()->run(opt.frames, opt.realTime);
     game::MatchLog::removeListener(listener);
     const engine::Time& t = engine.time();
     std::printf("brimvale: frames=%llu fixed_steps=%llu game_time=%.3fs\n",
@@ -97,31 +119,23 @@ int runHeadless(const Options& opt) {
 
 #ifdef BRIMVALE_HAS_WINDOW
 int runInWindow(const Options& opt) {
-    engine::ScenePhysics physics;  // outlives the window's engine
+    auto client = makeClient(opt, true);
+    if (!client) return 1;
     WindowOptions w;
-    w.width = opt.width;
-    w.height = opt.height;
     w.screenshot = opt.screenshot;
     w.afterFrames = opt.afterFrames;
     w.benchFrames = opt.benchFrames;
-    w.vsync = !opt.noVsync;
-    w.audio = !opt.mute;
     w.damageDrawing = !opt.fullRedraw;
     // The frame-cost bench measures the render showcase's break unless a view is named.
     const std::string view = !opt.showcase.empty() ? opt.showcase : (opt.benchFrames > 0 ? "break" : "");
     if (!opt.scenario.empty()) {
         // The scenario runner loads the table itself and runs the frames, each one drawn.
-        w.setup = [&](engine::Engine& e, WindowControl&) {
-            e.setPhysics(&physics);
-            return true;
-        };
         w.play = [&](engine::Engine& e, engine::FrameDriver& frames) {
-            return game::runScenario(opt.scenario, e, frames, opt.screenshotDir);
+            return game::runScenario(opt.scenario, e, frames, std::filesystem::path(opt.screenshotDir));
         };
-        return runWindow(w);
+        return runWindow(client->engine(), w);
     }
     w.setup = [&, view](engine::Engine& e, WindowControl&) {
-        e.setPhysics(&physics);
         if (!view.empty()) {
             auto& views = game::showcaseViews();
             if (std::find(views.begin(), views.end(), view) == views.end()) {
@@ -136,7 +150,7 @@ int runInWindow(const Options& opt) {
         game::registerTableScenes(e.scenes());
         return e.scenes().loadNow("GameScene");
     };
-    return runWindow(w);
+    return runWindow(client->engine(), w);
 }
 #endif
 
@@ -172,7 +186,7 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     if (!loadConfig(opt, argv[0])) return 2;
-    if (!opt.scenario.empty() && opt.headless) return game::runScenario(opt.scenario);
+    if (!opt.scenario.empty() && opt.headless) return runHeadlessScenario(opt);
     if (!opt.headless) {
 #ifdef BRIMVALE_HAS_WINDOW
         return runInWindow(opt);
@@ -180,6 +194,6 @@ int main(int argc, char** argv) {
         engine::log().warn("this build has no window (SDL2 was not found); running headless");
 #endif
     }
-    if (!opt.scenario.empty()) return game::runScenario(opt.scenario);
+    if (!opt.scenario.empty()) return runHeadlessScenario(opt);
     return runHeadless(opt);
 }
