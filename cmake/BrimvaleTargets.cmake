@@ -108,10 +108,26 @@ function(brimvale_library name)
   brimvale_check_layers(${name} DIR ${ARG_DIR} EXCLUDE ${ARG_EXCLUDE})
 endfunction()
 
-# brimvale_test(NAME DIR <dir> [EXCLUDE <subdir>...] [DEPS <targets>...] [LABELS <labels>...])
-# One GoogleTest executable of every .cpp under DIR, registered with CTest test by test.
+# Time-outs of the tests, in seconds, so that one hung test fails alone instead of spending the whole
+# run. The release suite's slowest test takes about 5 s (unit) and 8 s (end to end); the sanitizer
+# build runs the same code some times slower, so its limits are scaled.
+set(BRIMVALE_TEST_TIMEOUT 60)
+set(BRIMVALE_E2E_TEST_TIMEOUT 120)
+set(BRIMVALE_TEST_TIMEOUT_SCALE 1)
+if(BRIMVALE_SANITIZE)
+  set(BRIMVALE_TEST_TIMEOUT_SCALE 5)
+endif()
+
+# brimvale_test(NAME DIR <dir> [EXCLUDE <subdir>...] [DEPS <targets>...] [LABELS <labels>...]
+#               [TIMEOUT <seconds>])
+# One GoogleTest executable of every .cpp under DIR, registered with CTest test by test, each with a
+# time-out (default BRIMVALE_TEST_TIMEOUT, scaled in the sanitizer build).
 function(brimvale_test name)
-  cmake_parse_arguments(ARG "" "DIR" "EXCLUDE;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DIR;TIMEOUT" "EXCLUDE;DEPS;LABELS" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT ${BRIMVALE_TEST_TIMEOUT})
+  endif()
+  math(EXPR timeout "${ARG_TIMEOUT} * ${BRIMVALE_TEST_TIMEOUT_SCALE}")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${ARG_DIR}/*.cpp)
   foreach(ex ${ARG_EXCLUDE})
     list(FILTER sources EXCLUDE REGEX "^${ARG_DIR}/${ex}/")
@@ -125,5 +141,5 @@ function(brimvale_test name)
   target_compile_definitions(${name} PRIVATE
     BRIMVALE_SOURCE_DIR="${CMAKE_SOURCE_DIR}" BRIMVALE_BINARY_DIR="${CMAKE_BINARY_DIR}")
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT ${timeout})
 endfunction()
