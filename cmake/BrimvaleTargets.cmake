@@ -11,7 +11,9 @@ if(BRIMVALE_WERROR)
   target_compile_options(brimvale_warnings INTERFACE -Werror)
 endif()
 if(BRIMVALE_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # -O1: unoptimised code under the sanitizers made the scripted frames of the scenario suite some
+  # twenty times slower than release; -O1 keeps every check (and the asserts) at a fraction of that.
+  add_compile_options(-O1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
