@@ -24,8 +24,12 @@ brimvale_layer(src/engine/physics ALLOW src/engine/physics/)
 brimvale_layer(src/engine ALLOW src/engine/)
 # Wire formats: nothing of ours.
 brimvale_layer(src/protocol ALLOW src/protocol/)
-# Service interfaces, their network clients and fakes: the wire formats below them.
-brimvale_layer(src/platform ALLOW src/platform/ src/protocol/)
+# Service interfaces (realtime/ chat/ backend/): each other and the wire formats' plain types; never
+# an implementation. The network clients: the interfaces and the wire formats, never a fake. The fakes:
+# the interfaces, the network clients' cores they reuse, the wire formats.
+brimvale_layer(src/platform ALLOW src/platform/ src/protocol/ DENY src/platform/net/ src/platform/fakes/)
+brimvale_layer(src/platform/net ALLOW src/platform/ src/protocol/ DENY src/platform/fakes/)
+brimvale_layer(src/platform/fakes ALLOW src/platform/ src/protocol/)
 # The server: its own code and the wire formats; never the game or the engine.
 brimvale_layer(src/server ALLOW src/server/ src/protocol/)
 # The game: the engine (not its backends: the game cannot tell which one runs it) and the service
