@@ -158,14 +158,20 @@ int main(int argc, char** argv) {
         chat.accept(std::move(socket), std::move(request));
     });
 
+    // The reset link names the bound port, known once bound; the config is read by the listener and
+    // worker threads, so it is complete before they start.
     std::string error;
-    if (!server.start(error)) {
+    if (!server.bind(error)) {
         spdlog::critical("{}", error);
         return 2;
     }
     if (config.resetUrlBase.empty()) {
         config.resetUrlBase =
             "http://" + config.host + ":" + std::to_string(server.port()) + "/v1/ResetPassword";
+    }
+    if (!server.start(error)) {
+        spdlog::critical("{}", error);
+        return 2;
     }
     boost::asio::steady_timer purgeTimer(server.ioContext());
     backend.purgeExpiredSessions();

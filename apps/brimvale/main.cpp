@@ -10,8 +10,6 @@
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
-#include "engine/scene_physics/scene_physics.h"
-#include "engine/ui/ui_pointer_router.h"
 #include "game/core/client_config.h"
 #include "game/core/game_manager.h"
 #include "game/core/program_files.h"
@@ -20,6 +18,7 @@
 #include "game/match/match_room.h"
 #include "game/scenario/scenario_runner.h"
 #include "game/scenes/game_scene.h"
+#include "wiring/game_client.h"
 #ifdef BRIMVALE_HAS_WINDOW
 #include "run_window.h"
 #endif
@@ -65,33 +64,52 @@ bool loadConfig(const Options& opt, const char* argv0) {
     return true;
 }
 
-// What the menu's offline table choice sets before the table opens; `room` and `log` are the match's
-// and outlive the table.
-void prepareOfflineTable(int table, game::MatchRoom& room, game::MatchLog& log) {
+// What the menu's offline table choice sets before the table opens.
+void prepareOfflineTable(int table) {
     game::GameManager& gm = game::GameManager::Instance();
-    gm.matchRoom = &room;
-    gm.matchLog = &log;
     gm.offlineMode = true;
     gm.roomOwner = true;
     gm.tableNumber = table;
     gm.payoutCoins = 0;
 }
 
+// The game's client: an engine headless on the fixed clock or in the window, with no outside services
+// (the offline table). nullptr (with the reason on standard error) when it cannot be built.
+std::unique_ptr<brimvale::wiring::GameClient> makeClient(const Options& opt, bool window) {
+    brimvale::wiring::GameClientOptions o;
+    o.window = window;
+    o.frameSeconds = 1.0f / opt.frameRate;
+    o.width = opt.width;
+    o.height = opt.height;
+    o.vsync = !opt.noVsync && opt.benchFrames == 0;
+    o.audio = !opt.mute;
+    o.services = brimvale::wiring::ServiceKind::Offline;
+    std::string error;
+    auto client = brimvale::wiring::GameClient::make(o, error);
+    if (!client) std::fprintf(stderr, "brimvale: %s\n", error.c_str());
+    return client;
+}
+
+// A scenario file played headless, printing its lines.
+int runHeadlessScenario(const Options& opt) {
+    auto client = makeClient(opt, false);
+    if (!client) return 1;
+    return game::runScenario(opt.scenario, client->engine().engine(), client->engine().frames(),
+                             std::nullopt);
+}
+
 // The offline table for `frames` frames on the fixed clock, printing every game event as it happens.
 int runHeadless(const Options& opt) {
-    game::MatchRoom room;  // no link: offline, the pause events are refused
-    game::MatchLog log;
-    engine::ScenePhysics physics;
-    engine::Engine engine;
-    engine.setPhysics(&physics);
-    engine::UiPointerRouter ui(engine);
+    auto client = makeClient(opt, false);
+    if (!client) return 1;
+    engine::Engine& engine = client->engine().engine();
+    game::MatchLog& log = client->engine().matchLog();
     auto listener = log.addListener([](const std::string& line) { std::printf("%s\n", line.c_str()); });
-    prepareOfflineTable(opt.table, room, log);
+    prepareOfflineTable(opt.table);
     game::registerTableScenes(engine.scenes());
     engine.scenes().setLoadListener([&log](const std::string& name) { log.emit("scene", name); });
     engine.scenes().loadNow("GameScene");
-    engine::HeadlessBackend backend(engine, 1.0f / opt.frameRate);
-    std::uint64_t ran = backend.run(opt.frames, opt.realTime);
+    std::uint64_t ran = client->engine().headlessBackend()->run(opt.frames, opt.realTime);
     log.removeListener(listener);
     const engine::Time& t = engine.time();
     std::printf("brimvale: frames=%llu fixed_steps=%llu game_time=%.3fs\n",
@@ -102,17 +120,12 @@ int runHeadless(const Options& opt) {
 
 #ifdef BRIMVALE_HAS_WINDOW
 int runInWindow(const Options& opt) {
-    game::MatchRoom room;  // the match's room and log, which outlive the window's engine too
-    game::MatchLog log;
-    engine::ScenePhysics physics;  // outlives the window's engine
+    auto client = makeClient(opt, true);
+    if (!client) return 1;
     WindowOptions w;
-    w.width = opt.width;
-    w.height = opt.height;
     w.screenshot = opt.screenshot;
     w.afterFrames = opt.afterFrames;
     w.benchFrames = opt.benchFrames;
-    w.vsync = !opt.noVsync;
-    w.audio = !opt.mute;
     w.damageDrawing = !opt.fullRedraw;
     if (opt.benchFrames > 0) {
         // The bench times the real table playing a scripted match: the bench's scenario, or the one named.
@@ -123,33 +136,24 @@ int runInWindow(const Options& opt) {
             std::fprintf(stderr, "brimvale: the bench's scenario %s was not found\n", game::kBenchScenario);
             return 2;
         }
-        w.setup = [&](engine::Engine& e, WindowControl&) {
-            e.setPhysics(&physics);
-            return true;
-        };
         w.play = [file](engine::Engine& e, engine::FrameDriver& frames) {
             return game::playForBench(file, e, frames);
         };
-        return runWindow(w);
+        return runWindow(client->engine(), w);
     }
     if (!opt.scenario.empty()) {
         // The scenario runner loads the table itself and runs the frames, each one drawn.
-        w.setup = [&](engine::Engine& e, WindowControl&) {
-            e.setPhysics(&physics);
-            return true;
-        };
         w.play = [&](engine::Engine& e, engine::FrameDriver& frames) {
-            return game::runScenario(opt.scenario, e, frames, opt.screenshotDir);
+            return game::runScenario(opt.scenario, e, frames, std::filesystem::path(opt.screenshotDir));
         };
-        return runWindow(w);
+        return runWindow(client->engine(), w);
     }
     w.setup = [&](engine::Engine& e, WindowControl&) {
-        e.setPhysics(&physics);
-        prepareOfflineTable(opt.table, room, log);
+        prepareOfflineTable(opt.table);
         game::registerTableScenes(e.scenes());
         return e.scenes().loadNow("GameScene");
     };
-    return runWindow(w);
+    return runWindow(client->engine(), w);
 }
 #endif
 
@@ -185,7 +189,7 @@ int main(int argc, char** argv) {
     opt.program = argv[0];
 
     if (!loadConfig(opt, argv[0])) return 2;
-    if (!opt.scenario.empty() && opt.headless) return game::runScenario(opt.scenario);
+    if (!opt.scenario.empty() && opt.headless) return runHeadlessScenario(opt);
     if (!opt.headless) {
 #ifdef BRIMVALE_HAS_WINDOW
         return runInWindow(opt);
@@ -193,6 +197,6 @@ int main(int argc, char** argv) {
         engine::log().warn("this build has no window (SDL2 was not found); running headless");
 #endif
     }
-    if (!opt.scenario.empty()) return game::runScenario(opt.scenario);
+    if (!opt.scenario.empty()) return runHeadlessScenario(opt);
     return runHeadless(opt);
 }

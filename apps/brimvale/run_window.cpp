@@ -10,8 +10,7 @@
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
-#include "engine/render/font.h"
-#include "engine/ui/ui_pointer_router.h"
+#include "wiring/game_engine.h"
 
 namespace {
 
@@ -117,26 +116,10 @@ private:
 
 }  // namespace
 
-int runWindow(const WindowOptions& opt) {
-    engine::Engine engine;
-    engine::SdlBackend backend(engine);
-    engine::WindowConfig cfg;
-    cfg.width = opt.width;
-    cfg.height = opt.height;
-    cfg.vsync = opt.vsync && opt.benchFrames == 0;
-    cfg.audio = opt.audio;
-    std::string error;
-    if (!backend.open(cfg, error)) {
-        std::fprintf(stderr, "brimvale: %s\n", error.c_str());
-        return 1;
-    }
-    // Every screen has text: without the font the game cannot be shown, so say so and stop.
-    if (!engine::Font::ui().open(error)) {
-        std::fprintf(stderr, "brimvale: %s\n", error.c_str());
-        return 1;
-    }
+int runWindow(brimvale::wiring::GameEngine& game, const WindowOptions& opt) {
+    engine::Engine& engine = game.engine();
+    engine::SdlBackend& backend = *game.windowBackend();
     backend.renderer().setDamageEnabled(opt.damageDrawing);
-    engine::UiPointerRouter ui(engine);
     Control control(backend);
     if (opt.setup && !opt.setup(engine, control)) return 1;
     if (opt.play && opt.benchFrames > 0) {

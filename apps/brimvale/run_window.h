@@ -1,7 +1,7 @@
-// runWindow: the game in an SDL window. main() fills WindowOptions from the command line; the setup
-// callback registers and loads the scenes (and may keep the WindowControl to take screenshots after
-// scripted actions); a play callback (the scenario runner) may run the frames itself instead of the
-// window's own loop. Returns the process exit code.
+// runWindow: the game in an SDL window, on an engine the wiring opened in it. main() fills WindowOptions
+// from the command line; the setup callback registers and loads the scenes (and may keep the
+// WindowControl to take screenshots after scripted actions); a play callback (the scenario runner) may
+// run the frames itself instead of the window's own loop. Returns the process exit code.
 #pragma once
 
 #include <cstdint>
@@ -13,6 +13,10 @@ class Engine;
 class FrameDriver;
 }  // namespace engine
 
+namespace brimvale::wiring {
+class GameEngine;
+}
+
 // What the setup callback (a scenario runner, say) can ask of the running window.
 class WindowControl {
 public:
@@ -22,15 +26,11 @@ public:
 };
 
 struct WindowOptions {
-    int width = 1280;
-    int height = 720;
     std::uint64_t frames = 0;       // 0: until the window is closed
     std::string screenshot;         // write a PNG of the window ...
     std::uint64_t afterFrames = 2;  // ... once this many frames have been drawn, then quit
     std::uint64_t benchFrames = 0;  // > 0: time this many frames the play callback runs, print the figures
-    bool vsync = true;
-    bool audio = true;
-    bool damageDrawing = true;  // draw only what changed when the window keeps its back buffer
+    bool damageDrawing = true;      // draw only what changed when the window keeps its back buffer
     // Registers and loads the scenes; false stops the program (it has said why).
     std::function<bool(engine::Engine&, WindowControl&)> setup;
     // When set, runs after setup in place of the window's frame loop: it runs every frame through the
@@ -40,4 +40,5 @@ struct WindowOptions {
     std::function<int(engine::Engine&, engine::FrameDriver&)> play;
 };
 
-int runWindow(const WindowOptions& options);
+// `game` was opened with GameEngine::window (with vsync off for the bench).
+int runWindow(brimvale::wiring::GameEngine& game, const WindowOptions& options);

@@ -3,18 +3,14 @@
 #include <cmath>
 #include <iostream>
 
-#include "engine/backend/headless/headless_backend.h"
 #include "engine/core/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/frame_driver.h"
-#include "engine/core/physics_runner.h"
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
-#include "engine/ui/ui_pointer_router.h"
 #include "game/core/game_manager.h"
 #include "game/match/match_log.h"
 #include "game/scenes/game_scene.h"
-#include "game/table/ball_physics.h"
 #include "game/table/call_pocket_button_controller.h"
 #include "game/table/cue_controller.h"
 #include "game/table/shot_power_script.h"
@@ -37,11 +33,6 @@ ScenarioRunner::ScenarioRunner(Scenario scenario) : scenario_(std::move(scenario
 
 ScenarioRunner::~ScenarioRunner() {
     if (listener_ != 0) log_.removeListener(listener_);
-    // The UI router leaves the engine itself; then the scene, whose unload still tells the physics.
-    headless_.reset();
-    ui_.reset();
-    ownEngine_.reset();
-    physics_.reset();
 }
 
 void ScenarioRunner::frame() {
@@ -110,20 +101,8 @@ bool ScenarioRunner::fail(const ScenarioAction& a, const std::string& why) {
     return false;
 }
 
-bool ScenarioRunner::run(std::ostream* out) {
-    out_ = out;
-    ownEngine_ = std::make_unique<engine::Engine>();
-    physics_ = BallPhysics::makeRunner();
-    ownEngine_->setPhysics(physics_.get());
-    ui_ = std::make_unique<engine::UiPointerRouter>(*ownEngine_);
-    headless_ = std::make_unique<engine::HeadlessBackend>(*ownEngine_, kFrame);
-    engine_ = ownEngine_.get();
-    frames_ = headless_.get();
-    return play();
-}
-
 bool ScenarioRunner::run(engine::Engine& engine, engine::FrameDriver& frames,
-                         const std::filesystem::path& screenshotDir, std::ostream* out) {
+                         const std::optional<std::filesystem::path>& screenshotDir, std::ostream* out) {
     out_ = out;
     engine_ = &engine;
     frames_ = &frames;
@@ -370,30 +349,19 @@ bool ScenarioRunner::clockOut(const ScenarioAction& a) {
     return true;
 }
 
-namespace {
-int playFile(const std::filesystem::path& file, const std::function<bool(ScenarioRunner&)>& run) {
+int runScenario(const std::filesystem::path& file, engine::Engine& engine, engine::FrameDriver& frames,
+                const std::optional<std::filesystem::path>& screenshotDir) {
     Scenario::Result parsed = Scenario::load(file);
     if (!parsed) {
         std::cerr << "brimvale: malformed scenario: " << parsed.error << '\n';
         return 2;
     }
     ScenarioRunner runner(*parsed.scenario);
-    if (!run(runner)) {
+    if (!runner.run(engine, frames, screenshotDir, &std::cout)) {
         std::cerr << "brimvale: scenario stopped: " << runner.error() << '\n';
         return 1;
     }
     return 0;
-}
-}  // namespace
-
-int runScenario(const std::filesystem::path& file) {
-    return playFile(file, [](ScenarioRunner& r) { return r.run(&std::cout); });
-}
-
-int runScenario(const std::filesystem::path& file, engine::Engine& engine, engine::FrameDriver& frames,
-                const std::filesystem::path& screenshotDir) {
-    return playFile(file,
-                    [&](ScenarioRunner& r) { return r.run(engine, frames, screenshotDir, &std::cout); });
 }
 
 int playForBench(const std::filesystem::path& file, engine::Engine& engine, engine::FrameDriver& frames) {

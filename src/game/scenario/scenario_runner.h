@@ -1,14 +1,13 @@
 // ScenarioRunner: plays a Scenario through the real table — the engine, the physics, the "GameScene"
 // built in code — turning each action into touches and drags at screen points, and printing one line
-// per game event (MatchLog's lines, format in docs/scenarios.md). Headless on its own engine, or in the
-// window on the program's engine, every frame run through a FrameDriver. Main thread only.
-// runScenario is the entry the program's --headless --scenario FILE calls.
+// per game event (MatchLog's lines, format in docs/scenarios.md). Runs on the engine it is given
+// (headless or in the window, built by the wiring), every frame through that engine's FrameDriver.
+// Main thread only. runScenario is the entry the program's --scenario FILE calls.
 #pragma once
 
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,10 +20,7 @@
 namespace engine {
 class Engine;
 class FrameDriver;
-class HeadlessBackend;
-class PhysicsRunner;
 class GameObject;
-class UiPointerRouter;
 }  // namespace engine
 
 namespace game {
@@ -34,15 +30,14 @@ public:
     explicit ScenarioRunner(Scenario scenario);
     ~ScenarioRunner();
 
-    // Plays every action headless, on an engine of its own; the lines also go to `out` as they happen
-    // (nullptr: kept only). Returns true when the scenario ran to its end, false with error() when an
-    // action could not be done. Actions' screenshots are skipped: nothing is drawn.
-    bool run(std::ostream* out);
-    // The same on the caller's engine (which has its physics and UI pointer router set and outlives
-    // the runner), every frame run by `frames`: the window, which draws it. An action's screenshot is
-    // written by `frames` into `screenshotDir` after the action's last frame.
-    bool run(engine::Engine& engine, engine::FrameDriver& frames, const std::filesystem::path& screenshotDir,
-             std::ostream* out);
+    // Plays every action on the caller's engine (which has its physics and UI pointer router set and
+    // outlives the runner), every frame run by `frames`; the lines also go to `out` as they happen
+    // (nullptr: kept only). An action's screenshot is written by `frames` into `screenshotDir` after
+    // the action's last frame; without a folder (headless: nothing is drawn) screenshots are skipped.
+    // Returns true when the scenario ran to its end, false with error() when an action could not be
+    // done.
+    bool run(engine::Engine& engine, engine::FrameDriver& frames,
+             const std::optional<std::filesystem::path>& screenshotDir, std::ostream* out);
     const std::vector<std::string>& lines() const { return lines_; }
     const std::string& error() const { return error_; }
 
@@ -74,14 +69,9 @@ private:
 
     Scenario scenario_;
     // The match's room (no link: offline, the pause events are refused) and log, registered in
-    // GameManager while the runner lives; declared first so that they outlive the runner's own engine.
+    // GameManager while the runner lives.
     MatchRoom room_;
     MatchLog log_;
-    // Headless: the runner's own engine, physics, UI router and clock.
-    std::unique_ptr<engine::Engine> ownEngine_;
-    std::unique_ptr<engine::PhysicsRunner> physics_;
-    std::unique_ptr<engine::UiPointerRouter> ui_;
-    std::unique_ptr<engine::HeadlessBackend> headless_;
     engine::Engine* engine_ = nullptr;
     engine::FrameDriver* frames_ = nullptr;
     std::optional<std::filesystem::path> screenshotDir_;  // empty: screenshots are skipped
@@ -93,14 +83,11 @@ private:
     int listener_ = 0;
 };
 
-// Loads and plays `file` headless, printing the lines to standard output. Exit status: 0 when it ran to
-// its end, 1 when an action could not be done, 2 (with the reason on standard error) for a malformed
-// file.
-int runScenario(const std::filesystem::path& file);
-// The same on the caller's engine through `frames` (see ScenarioRunner::run), writing the actions'
-// screenshots into `screenshotDir`.
+// Loads and plays `file` on the caller's engine through `frames` (see ScenarioRunner::run), printing
+// the lines to standard output. Exit status: 0 when it ran to its end, 1 when an action could not be
+// done, 2 (with the reason on standard error) for a malformed file.
 int runScenario(const std::filesystem::path& file, engine::Engine& engine, engine::FrameDriver& frames,
-                const std::filesystem::path& screenshotDir);
+                const std::optional<std::filesystem::path>& screenshotDir);
 // The frame-cost bench's table: plays `file` on the caller's engine through `frames` until `frames`
 // runs no more (the bench has timed its frames), printing nothing; should the scenario end first, the
 // table goes on being drawn. 0, or 2 with the reason on standard error for a malformed file.

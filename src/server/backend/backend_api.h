@@ -94,8 +94,11 @@ private:
     const SocialVerifier& social_;
     boost::asio::thread_pool& workers_;
     std::map<std::string, OperationDef, std::less<>> operations_;
+    // Verified against for unknown e-mails, so both cases take the same time.
     std::string dummyHash_;
-    bool readsInline_ = true;  // verified against for unknown e-mails, so both cases take the same time
+    // True on SQLite, whose reads take microseconds and are answered on the listener thread; false on
+    // PostgreSQL, where every call goes to the workers.
+    bool readsInline_ = true;
 
     // Sessions seen recently, by ticket hash. A logout or a password reset on this node removes its
     // entries at once; an entry is read from the store again once it is `sessionRecheckSeconds` old, so a

@@ -245,7 +245,8 @@ const UpgradeHandler* HttpServer::upgradeHandlerFor(const std::string& path) con
     return it == upgrades_.end() ? nullptr : &it->second;
 }
 
-bool HttpServer::start(std::string& error) {
+bool HttpServer::bind(std::string& error) {
+    if (acceptor_.is_open()) return true;
     beast::error_code ec;
     auto address = asio::ip::make_address(options_.host, ec);
     if (ec) {
@@ -263,6 +264,11 @@ bool HttpServer::start(std::string& error) {
         return false;
     }
     boundPort_ = acceptor_.local_endpoint().port();
+    return true;
+}
+
+bool HttpServer::start(std::string& error) {
+    if (!bind(error)) return false;
     accept();
     for (int i = 0; i < std::max(1, options_.threads); ++i) {
         threads_.emplace_back([this] { io_.run(); });

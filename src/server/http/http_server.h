@@ -59,7 +59,11 @@ public:
     // Takes over WebSocket upgrades whose target path (without the query) equals `path`.
     void addUpgradeHandler(const std::string& path, UpgradeHandler handler);
 
-    // Binds and starts the threads; false with `error` set when the address cannot be bound.
+    // Binds and listens without serving yet, so that port() is known (an ephemeral port included)
+    // before any thread runs; false with `error` set when the address cannot be bound.
+    bool bind(std::string& error);
+    // Binds (unless bind() has) and starts the threads; false with `error` set when the address cannot
+    // be bound.
     bool start(std::string& error);
     std::uint16_t port() const { return boundPort_; }
     boost::asio::io_context& ioContext() { return io_; }

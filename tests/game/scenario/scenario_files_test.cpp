@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "game/scenario/scenario_runner.h"
+#include "wiring/game_engine.h"
 
 namespace game {
 namespace {
@@ -27,9 +28,11 @@ TEST_P(ScenarioFileTest, RunsToItsEndWithTheExpectedLines) {
     auto parsed = Scenario::load(std::string(BRIMVALE_SOURCE_DIR "/scenarios/") + GetParam() + ".toml");
     ASSERT_TRUE(parsed) << parsed.error;
     ASSERT_FALSE(parsed.scenario->expect.empty()) << "a scenario pins something: give it an expect list";
+    auto game = brimvale::wiring::GameEngine::headless();
     ScenarioRunner runner(*parsed.scenario);
     const char* print = std::getenv("BRIMVALE_SCENARIO_PRINT");
-    const bool ran = runner.run(print && *print == '1' ? &std::cout : nullptr);
+    const bool ran = runner.run(game->engine(), game->frames(), std::nullopt,
+                                print && *print == '1' ? &std::cout : nullptr);
     std::ostringstream log;
     for (const auto& l : runner.lines()) log << l << '\n';
     ASSERT_TRUE(ran) << runner.error() << "\n" << log.str();

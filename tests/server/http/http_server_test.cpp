@@ -64,6 +64,24 @@ protected:
     std::string upgradedTarget_;
 };
 
+TEST_F(HttpServerTest, BindGivesThePortBeforeAnyThreadServesSoSettingsNamingItAreCompleteFirst) {
+    // What brimvale-server does with the password-reset link: a setting that names the bound port,
+    // written once between bind() and start() and only read by the handler threads after.
+    std::string linkBase;
+    server_ = std::make_unique<HttpServer>(
+        HttpServerOptions{"127.0.0.1", 0, 2, 1024, std::chrono::seconds(5)},
+        [&linkBase](Request, const std::string&, Respond respond) {
+            respond(makeResponse(200, linkBase + " from 127.0.0.1", "text/plain"));
+        },
+        metrics_);
+    std::string error;
+    ASSERT_TRUE(server_->bind(error)) << error;
+    ASSERT_NE(server_->port(), 0);
+    linkBase = "http://127.0.0.1:" + std::to_string(server_->port()) + "/v1/ResetPassword";
+    ASSERT_TRUE(server_->start(error)) << error;
+    EXPECT_NE(exchange("GET /x HTTP/1.1\r\nHost: a\r\n\r\n").find(linkBase), std::string::npos);
+}
+
 TEST_F(HttpServerTest, UpgradeOnARegisteredPathHandsOverTheSocketAndOthersStayPlainHttp) {
     start();
     EXPECT_EQ(exchange(upgradeRequest("/ws?room=1")), "taken over");

@@ -1,0 +1,47 @@
+// GameClient: everything one game client runs on, built in one call — an engine with its backend
+// (GameEngine), the outside services of one kind (Services) attached to it, and the stored preferences
+// of a profile folder. What a program's main() builds: the game, a headless bot against a server, a
+// test. Main thread only; destroyed outside the engine's frames.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "engine/prefs/prefs.h"
+#include "wiring/game_engine.h"
+#include "wiring/services.h"
+
+namespace brimvale::wiring {
+
+struct GameClientOptions {
+    bool window = false;                // false: headless on the fixed clock
+    float frameSeconds = 1.0f / 60.0f;  // headless: game time of each frame
+    int width = 1280;                   // window
+    int height = 720;
+    bool vsync = true;
+    bool audio = true;
+    ServiceKind services = ServiceKind::Offline;
+    std::string serverUrl;             // Network: http://host:port of brimvale-server
+    std::filesystem::path profileDir;  // holds prefs.txt (created when missing); empty: Prefs::defaultPath()
+};
+
+class GameClient {
+public:
+    // nullptr with `error` when the server URL, the profile folder or the window is unusable.
+    static std::unique_ptr<GameClient> make(const GameClientOptions& options, std::string& error);
+
+    GameEngine& engine() { return *engine_; }
+    Services& services() { return *services_; }
+    engine::Prefs& prefs() { return *prefs_; }
+
+private:
+    GameClient() = default;
+
+    // The services and the preferences outlive the engine that uses them.
+    std::unique_ptr<Services> services_;
+    std::unique_ptr<engine::Prefs> prefs_;
+    std::unique_ptr<GameEngine> engine_;
+};
+
+}  // namespace brimvale::wiring

@@ -1,0 +1,78 @@
+// Services: the outside services one game client uses — backend, realtime rooms, chat — of one kind:
+// none (offline), the in-process fakes (tests, a game without a server), or the network clients against
+// a brimvale-server. Built by the make*Services functions below, owned by the program (or a test),
+// polled once per frame from the engine's service pumps. Main thread only; must outlive the engine
+// that pumps it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/backend/backend_service.h"
+#include "platform/chat/chat_client.h"
+#include "platform/realtime/realtime_client.h"
+
+namespace brimvale::wiring {
+
+enum class ServiceKind { Offline, Fakes, Network };
+
+// Parses "offline", "fakes" or "network".
+std::optional<ServiceKind> serviceKindNamed(const std::string& name);
+
+// Where a brimvale-server listens: the backend over HTTP, realtime rooms and chat as WebSocket upgrades
+// on the same port.
+struct ServerAddress {
+    std::string host;
+    std::uint16_t port = 0;
+
+    // "http://host:port" (a trailing "/" allowed); nullopt with `error` for anything else.
+    static std::optional<ServerAddress> parse(const std::string& url, std::string& error);
+};
+
+class Services {
+public:
+    Services(const Services&) = delete;
+    Services& operator=(const Services&) = delete;
+    ~Services();
+
+    ServiceKind kind() const { return kind_; }
+    // nullptr offline.
+    platform::BackendService* backend() const { return backend_.get(); }
+    platform::RealtimeClient* realtime() const { return realtime_.get(); }
+    platform::ChatClient* chat() const { return chat_.get(); }
+
+    // What the realtime and chat clients connect with for `playerId`. The fakes give complete settings
+    // (they issue their own tokens); the network gives the server's address and the user id, and the
+    // caller adds the application id and the backend's realtime token.
+    platform::RealtimeSettings realtimeSettings(const std::string& playerId);
+    platform::ChatSettings chatSettings(const std::string& playerId);
+
+    // The per-frame step: finished backend calls, then realtime and chat notifications.
+    void poll();
+
+private:
+    friend std::unique_ptr<Services> makeOfflineServices();
+    friend std::unique_ptr<Services> makeFakeServices(platform::ChatListener* chatListener);
+    friend std::unique_ptr<Services> makeNetworkServices(const ServerAddress& server,
+                                                         platform::ChatListener* chatListener);
+    struct Fakes;
+    explicit Services(ServiceKind kind);
+
+    ServiceKind kind_;
+    ServerAddress server_;          // Network only
+    std::unique_ptr<Fakes> fakes_;  // Fakes only: the in-process services the clients talk to
+    std::unique_ptr<platform::BackendService> backend_;
+    std::unique_ptr<platform::RealtimeClient> realtime_;
+    std::unique_ptr<platform::ChatClient> chat_;
+};
+
+// One function per kind, so each kind's construction is in one place. `chatListener` (may be nullptr)
+// receives the chat client's notifications and must outlive the services.
+std::unique_ptr<Services> makeOfflineServices();
+std::unique_ptr<Services> makeFakeServices(platform::ChatListener* chatListener = nullptr);
+std::unique_ptr<Services> makeNetworkServices(const ServerAddress& server,
+                                              platform::ChatListener* chatListener = nullptr);
+
+}  // namespace brimvale::wiring
