@@ -276,6 +276,8 @@ engine::Routine PlayFabManager::waitAndStartGame() {
 }
 
 void PlayFabManager::startGameScene() {
+    // The entry fee of the chosen table is taken as this device opens the table (nothing offline).
+    addCoinsRequest(-GameManager::Instance().payoutCoins);
     engine::Engine::get().scenes().load("GameScene");
 }
 

@@ -19,6 +19,7 @@
 #include "engine/ui/text.h"
 #include "game/core/game_manager.h"
 #include "game/core/static_strings.h"
+#include "game/online/control_avatars.h"
 #include "game/online/credential_store.h"
 #include "game/online/play_fab_manager.h"
 #include "game/scenes/login_splash_scene.h"
@@ -264,6 +265,22 @@ struct OnlineFixture : ::testing::Test {
         auto* t = o ? o->getComponentInChildren<engine::Text>() : nullptr;
         return t ? t->text : std::string("<missing>");
     }
+    // A guest logged in and in the menu, with a matching screen and its back button in the scene.
+    void guestInMenu() {
+        boot();
+        clickGuest();
+        ASSERT_TRUE(reachMenu());
+        addMatchingScreen();
+    }
+    ControlAvatars* addMatchingScreen() {
+        GameManager& gm = GameManager::Instance();
+        auto& canvas = engine->scene().createObject("MatchPlayersCanvas");
+        auto& screen = canvas.addComponent<ControlAvatars>();
+        gm.MatchPlayersCanvas = &canvas;
+        gm.backButtonMatchPlayers = &engine->scene().createObject("BackButtonMatchPlayers");
+        return &screen;
+    }
+    ControlAvatars& matching() { return *GameManager::Instance().controlAvatars; }
     std::string stored(const std::string& playerId, const std::string& key) const {
         auto record = world->record(playerId);
         auto it = record.find(key);
