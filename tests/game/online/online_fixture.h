@@ -64,7 +64,18 @@ public:
     }
     void updateUserData(const bp::UpdateUserDataRequest& r, bp::OnSuccess<bp::EmptyResult> s,
                         bp::OnError e) override {
+        if (holdWrites) {
+            held_.push_back([this, r, s, e] { inner.updateUserData(r, s, e); });
+            return;
+        }
         inner.updateUserData(r, std::move(s), std::move(e));
+    }
+    // While set, user-data writes wait (as a slow network would hold them) until releaseWrites().
+    bool holdWrites = false;
+    void releaseWrites() {
+        holdWrites = false;
+        for (auto& send : held_) send();
+        held_.clear();
     }
     void getUserData(const bp::GetUserDataRequest& r, bp::OnSuccess<bp::GetUserDataResult> s,
                      bp::OnError e) override {
@@ -98,6 +109,7 @@ public:
 
 private:
     bp::FakeRealtimeService& realtime_;
+    std::vector<std::function<void()>> held_;
 };
 
 // A second device, scripted by the test: a backend login and a realtime client in the same fakes.

@@ -178,8 +178,9 @@ TEST_F(OnlineLogin, RegistrationRefusesBadInputBeforeAnyRequest) {
         if (c.sent) ++expectedCalls;
         EXPECT_EQ(world->calls("RegisterUser"), expectedCalls);
         EXPECT_EQ(m.registerInvalidInput->activeSelf(), !c.sent);
-        if (!c.sent)
+        if (!c.sent) {
             EXPECT_EQ(m.registerInvalidInput->getComponent<engine::Text>()->text, "Invalid input specified");
+        }
     }
 }
 

@@ -106,6 +106,26 @@ TEST_F(OnlineRecord, MalformedValuesLeaveTheirFieldsAndTheOtherKeysStillApply) {
     EXPECT_EQ(scenesLoaded.back(), "Menu");
 }
 
+TEST_F(OnlineRecord, AReadThatOvertakesACoinWriteDoesNotTakeBackTheNewCoins) {
+    guestInMenu();
+    GameManager& gm = GameManager::Instance();
+    const std::string id = session().PlayFabId;
+    backend->holdWrites = true;
+    session().addCoinsRequest(50);
+    session().getPlayerDataRequest();  // answers with the stored 100 while the write is held
+    frames(3);
+    EXPECT_EQ(gm.coinsCount, 150);
+    backend->releaseWrites();
+    frames(2);
+    EXPECT_EQ(stored(id, "Coins"), "150");
+    EXPECT_EQ(session().coinWritesInFlight(), 0);
+    // With nothing in flight the read applies again.
+    gm.coinsCount = 1;
+    session().getPlayerDataRequest();
+    frames(2);
+    EXPECT_EQ(gm.coinsCount, 150);
+}
+
 TEST_F(OnlineRecord, AFailedReadLeavesThePlayerOnTheSplash) {
     world->failNext("GetUserData", {"Timeout", "no answer", 0});
     boot();
