@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
@@ -35,7 +36,7 @@ public:
     using ObjectRef = engine::Ref<engine::GameObject>;
     using Record = std::map<std::string, brimvale::platform::UserDataRecord>;
 
-    PlayFabManager() = default;
+    explicit PlayFabManager(OnlineServices onlineServices = {}) : services(std::move(onlineServices)) {}
     PlayFabManager(const PlayFabManager&) = delete;
 
     std::string PlayFabId;
@@ -73,7 +74,7 @@ public:
     std::string authToken;
     std::string roomname;
 
-    // Set by the scene before the component wakes.
+    // Given when the component is added (a scene builder sets it before the scene wakes).
     OnlineServices services;
 
     void awake() override;

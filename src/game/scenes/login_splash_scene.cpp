@@ -75,8 +75,7 @@ public:
 void buildLoginSplashScene(engine::Scene& s, const OnlineServices& services) {
     // The session manager comes first: the login component's automatic login needs it awake.
     GameObject& sessionObject = s.createObject("PlayFabManager");
-    auto& session = sessionObject.addComponent<PlayFabManager>();
-    session.services = services;
+    auto& session = sessionObject.addComponent<PlayFabManager>(services);
     GameObject& facebookObject = s.createObject("FacebookManager");
     auto& logins = facebookObject.addComponent<FacebookManager>();
     logins.prefs = services.prefs;
