@@ -193,9 +193,18 @@ void PlayFabManager::LoginWithEmailAccount() {
     if (remembered && password.empty()) {
         // Nothing to log in with: ask for the password instead of sending a login bound to fail.
         engine::log().info("e-mail login: no remembered password; the login dialog asks for it");
-        if (!fbManager) fbManager = GameManager::Instance().facebookManager;
-        if (fbManager) fbManager->IDLoginButtonPressed();
-        setTextOf(loginEmail, email);
+        // After the start scene has chosen its canvas, which happens after the automatic login began.
+        invoke("askForPassword", 0.0f, [this, email] {
+            if (!fbManager) fbManager = GameManager::Instance().facebookManager;
+            if (fbManager) {
+                setShown(fbManager->splashCanvas, false);
+                if (fbManager->idLoginDialog)
+                    fbManager->IDLoginButtonPressed();
+                else
+                    setShown(fbManager->loginCanvas, true);
+            }
+            setTextOf(loginEmail, email);
+        });
         return;
     }
     engine::Ref<PlayFabManager> self(this);

@@ -149,6 +149,8 @@ TEST_F(OnlineLogin, WithoutAProtectedStoreNoPasswordIsStoredAndTheNextStartAsksF
     frames(30);
     EXPECT_TRUE(inScene("LoginSplash"));
     EXPECT_EQ(world->calls("LoginWithEmailAddress"), 0);  // no login bound to fail
+    EXPECT_TRUE(shown("LoginCanvas"));
+    EXPECT_FALSE(shown("SplashCanvas"));
 }
 
 TEST_F(OnlineLogin, RegistrationRefusesBadInputBeforeAnyRequest) {
