@@ -1,0 +1,27 @@
+#include "game/online/connection_lost_controller.h"
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "game/core/game_manager.h"
+
+namespace game {
+
+void ConnectionLostController::start() {
+    gameObject().dontDestroyOnLoad();
+    GameManager::Instance().connectionLost = this;
+    if (networkReachable && !networkReachable()) showDialog();
+}
+
+void ConnectionLostController::showDialog() {
+    if (canvas) canvas->setActive(true);
+}
+
+void ConnectionLostController::closeApp() {
+    if (engine::Engine::exists()) engine::Engine::get().quit();
+}
+
+void ConnectionLostController::destroy() {
+    if (!isDestroyed() && !gameObject().isDestroyed()) scene().destroy(gameObject());
+}
+
+}  // namespace game

@@ -1,0 +1,339 @@
+// PlayFabManager: its life in the scene and the four logins. The player record is in
+// play_fab_manager_record.cpp, the realtime service and rooms in play_fab_manager_rooms.cpp.
+#include "game/online/play_fab_manager.h"
+
+#include <cassert>
+
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
+#include "game/core/game_manager.h"
+#include "game/core/static_strings.h"
+#include "game/online/connection_lost_controller.h"
+#include "game/online/credential_store.h"
+#include "game/online/facebook_manager.h"
+#include "game/online/login_rules.h"
+#include "game/online/player_record_format.h"
+#include "game/online/ui_text.h"
+#include "platform/chat/chat_client.h"
+
+namespace game {
+
+namespace bp = brimvale::platform;
+namespace keys = PlayerRecordKeys;
+
+namespace {
+constexpr const char* kPrefLoggedType = "LoggedType";
+constexpr const char* kPrefGuestName = "GuestPlayerName";
+constexpr const char* kPrefEmail = "email_account";
+constexpr const char* kPrefPassword = "password";
+constexpr const char* kPrefGuestId = "unique_identifier";
+// The protected credential store keeps the remembered password under the same name.
+constexpr const char* kCredentialPassword = "password";
+}  // namespace
+
+engine::Prefs& PlayFabManager::prefs() const {
+    assert(services.prefs && "PlayFabManager: the scene must hand the session its stored preferences");
+    return *services.prefs;
+}
+bp::BackendService& PlayFabManager::backend() const {
+    assert(services.backend && "PlayFabManager: the scene must hand the session a backend service");
+    return *services.backend;
+}
+bp::RealtimeClient& PlayFabManager::realtime() const {
+    assert(services.realtime && "PlayFabManager: the scene must hand the session a realtime client");
+    return *services.realtime;
+}
+
+void PlayFabManager::awake() {
+    PlayFabTitleID = StaticStrings::PlayFabTitleID;
+    PhotonAppID = StaticStrings::PhotonAppID;
+    PhotonChatID = StaticStrings::PhotonChatID;
+    engine::Ref<PlayFabManager> self(this);
+    eventHandler_ = realtime().addEventHandler(
+        [self](std::uint8_t code, const bp::PayloadValue& payload, std::int32_t sender) {
+            if (self) self->OnEvent(code, payload, sender);
+        });
+    realtime().addListener(this);
+    listening_ = true;
+    gameObject().dontDestroyOnLoad();
+}
+
+void PlayFabManager::start() {
+    realtime().setBackgroundTimeout(0.0f);
+    PlayFabTitleID = StaticStrings::PlayFabTitleID;
+    PhotonAppID = StaticStrings::PhotonAppID;
+    PhotonChatID = StaticStrings::PhotonChatID;
+    GameManager& gm = GameManager::Instance();
+    gm.playfabManager = this;
+    if (auto* o = scene().find("FacebookManager")) fbManager = o->getComponent<FacebookManager>();
+    facebookFriendsMenu = gm.facebookFriendsMenu;
+    if (!chatClient) chatClient = services.chat;
+}
+
+void PlayFabManager::update() {
+    if (chatClient) chatClient->service();
+}
+
+void PlayFabManager::onDestroy() {
+    if (!listening_) return;
+    realtime().removeEventHandler(eventHandler_);
+    realtime().removeListener(this);
+    listening_ = false;
+}
+
+void PlayFabManager::destroy() {
+    if (!isDestroyed() && !gameObject().isDestroyed()) scene().destroy(gameObject());
+}
+
+void PlayFabManager::showConnectionLost() {
+    if (auto* dialog = GameManager::Instance().connectionLost.get()) dialog->showDialog();
+}
+
+void PlayFabManager::showLoadingCanvas() {
+    if (!fbManager) fbManager = GameManager::Instance().facebookManager;
+    if (fbManager) fbManager->showLoadingCanvas();
+}
+
+void PlayFabManager::updateDisplayName() {
+    // The display name is the player id, so that a friend's display name leads to their record.
+    backend().updateDisplayName(
+        {PlayFabId}, [](const bp::UpdateDisplayNameResult&) {},
+        [](const bp::BackendError& e) { engine::log().warn("display name not updated: {}", e.message); });
+}
+
+void PlayFabManager::afterLogin(const bp::LoginResult& result) {
+    PlayFabId = result.playerId;
+    if (result.newlyCreated) {
+        setInitNewAccountData();
+        // A new account starts with exactly the starting coins, whatever this process counted before.
+        GameManager::Instance().coinsCount = 0;
+        addCoinsRequest(StaticStrings::initCoinsCount);
+    }
+}
+
+void PlayFabManager::Login() {
+    engine::Prefs& p = prefs();
+    std::string id = p.getString(kPrefGuestId);
+    if (id.empty()) {
+        id = newGuestIdentifier();
+        p.setString(kPrefGuestId, id);
+        p.save();
+    }
+    engine::Ref<PlayFabManager> self(this);
+    backend().loginWithCustomId(
+        {PlayFabTitleID, id, true},
+        [self](const bp::LoginResult& r) {
+            if (!self) return;
+            PlayFabManager& m = *self;
+            m.afterLogin(r);
+            engine::Prefs& p = m.prefs();
+            std::string nickname = p.getString(kPrefGuestName);
+            if (!p.hasKey(kPrefGuestName)) {
+                nickname = newGuestNickname();
+                p.setString(kPrefGuestName, nickname);
+                p.save();
+            }
+            m.updateDisplayName();
+            m.writeUserData({{keys::LoggedType, LoggedTypes::Guest}, {keys::PlayerName, nickname}},
+                            "guest login data");
+            GameManager::Instance().nameMy = nickname;
+            p.setString(kPrefLoggedType, LoggedTypes::Guest);
+            p.save();
+            m.showLoadingCanvas();
+            m.GetPhotonToken();
+        },
+        [self](const bp::BackendError& e) {
+            engine::log().error("guest login failed: {} ({})", e.message, e.code);
+            if (self) self->showConnectionLost();
+        });
+}
+
+std::string PlayFabManager::rememberedPassword() {
+    if (services.credentials)
+        if (auto secret = services.credentials->read(kCredentialPassword)) return *secret;
+    engine::Prefs& p = prefs();
+    if (!p.hasKey(kPrefPassword)) return {};
+    // An older installation kept the password in the plain preferences: use it once more and move it
+    // to the protected store.
+    std::string password = p.getString(kPrefPassword);
+    if (services.credentials && services.credentials->write(kCredentialPassword, password)) {
+        p.deleteKey(kPrefPassword);
+        p.save();
+    }
+    return password;
+}
+
+void PlayFabManager::rememberEmailLogin(const std::string& email, const std::string& password) {
+    engine::Prefs& p = prefs();
+    p.setString(kPrefEmail, email);
+    if (services.credentials && services.credentials->write(kCredentialPassword, password)) {
+        p.deleteKey(kPrefPassword);
+    } else {
+        engine::log().warn("no protected credential store: the password is not remembered on this device");
+    }
+    p.setString(kPrefLoggedType, LoggedTypes::EmailAccount);
+    p.save();
+}
+
+void PlayFabManager::LoginWithEmailAccount() {
+    setShown(loginInvalidEmailorPassword, false);
+    engine::Prefs& p = prefs();
+    std::string email, password;
+    const bool remembered = p.hasKey(kPrefEmail);
+    if (remembered) {
+        email = p.getString(kPrefEmail);
+        password = rememberedPassword();
+        if (password.empty()) password = textOf(loginPassword);
+    } else {
+        email = textOf(loginEmail);
+        password = textOf(loginPassword);
+    }
+    if (remembered && password.empty()) {
+        // Nothing to log in with: ask for the password instead of sending a login bound to fail.
+        engine::log().info("e-mail login: no remembered password; the login dialog asks for it");
+        // After the start scene has chosen its canvas, which happens after the automatic login began.
+        invoke("askForPassword", 0.0f, [this, email] {
+            if (!fbManager) fbManager = GameManager::Instance().facebookManager;
+            if (fbManager) {
+                setShown(fbManager->splashCanvas, false);
+                if (fbManager->idLoginDialog)
+                    fbManager->IDLoginButtonPressed();
+                else
+                    setShown(fbManager->loginCanvas, true);
+            }
+            setTextOf(loginEmail, email);
+        });
+        return;
+    }
+    engine::Ref<PlayFabManager> self(this);
+    backend().loginWithEmail(
+        {PlayFabTitleID, email, password},
+        [self, email, password](const bp::LoginResult& r) {
+            if (!self) return;
+            PlayFabManager& m = *self;
+            m.PlayFabId = r.playerId;
+            setShown(m.loginCanvas, false);
+            m.rememberEmailLogin(email, password);
+            if (r.newlyCreated) m.afterLogin(r);
+            m.backend().getUserData(
+                {},
+                [](const bp::GetUserDataResult& data) {
+                    auto it = data.data.find(keys::PlayerName);
+                    if (it != data.data.end()) GameManager::Instance().nameMy = it->second.value;
+                },
+                [](const bp::BackendError& e) { engine::log().warn("own record not read: {}", e.message); });
+            m.showLoadingCanvas();
+            m.GetPhotonToken();
+        },
+        [self](const bp::BackendError& e) {
+            engine::log().error("e-mail login failed: {} ({})", e.message, e.code);
+            if (!self) return;
+            setShown(self->loginInvalidEmailorPassword, true);
+            self->showConnectionLost();
+        });
+}
+
+void PlayFabManager::RegisterNewAccountWithID() {
+    const std::string email = textOf(regiterEmail);
+    const std::string password = textOf(registerPassword);
+    const std::string nickname = textOf(registerNickname);
+    setShown(registerInvalidInput, false);
+    if (!isValidRegistration(email, password, nickname)) {
+        setTextOf(registerInvalidInput, "Invalid input specified");
+        setShown(registerInvalidInput, true);
+        return;
+    }
+    engine::Ref<PlayFabManager> self(this);
+    bp::RegisterUserRequest request{PlayFabTitleID, email, password, {}, false};
+    backend().registerUser(
+        request,
+        [self, email, password, nickname](const bp::LoginResult& r) {
+            if (!self) return;
+            PlayFabManager& m = *self;
+            m.PlayFabId = r.playerId;
+            setShown(m.registerCanvas, false);
+            m.rememberEmailLogin(email, password);
+            GameManager::Instance().nameMy = nickname;
+            m.updateDisplayName();
+            m.writeUserData({{keys::LoggedType, LoggedTypes::EmailAccount}, {keys::PlayerName, nickname}},
+                            "registration data");
+            m.showLoadingCanvas();
+            m.GetPhotonToken();
+        },
+        [self](const bp::BackendError& e) {
+            engine::log().warn("registration failed: {} ({})", e.message, e.code);
+            if (!self || e.message != "EmailAddressNotAvailable") return;
+            setTextOf(self->registerInvalidInput, "Email already registered");
+            setShown(self->registerInvalidInput, true);
+        });
+}
+
+void PlayFabManager::resetPassword() {
+    setShown(resetPasswordInformationText, false);
+    engine::Ref<PlayFabManager> self(this);
+    auto show = [self](const char* note) {
+        if (!self) return;
+        setTextOf(self->resetPasswordInformationText, note);
+        setShown(self->resetPasswordInformationText, true);
+    };
+    backend().sendRecoveryEmail(
+        {PlayFabTitleID, textOf(resetPasswordEmail)},
+        [show](const bp::EmptyResult&) { show("Email sent to your address. Check your inbox"); },
+        [show](const bp::BackendError&) { show("Account with specified email doesn't exist"); });
+}
+
+void PlayFabManager::LoginWithFacebook() {
+    if (!fbManager) fbManager = GameManager::Instance().facebookManager;
+    const std::string token = fbManager ? fbManager->accessToken : std::string();
+    const std::string socialId = fbManager ? fbManager->userId : std::string();
+    engine::Ref<PlayFabManager> self(this);
+    backend().loginWithSocialToken(
+        {PlayFabTitleID, token, true},
+        [self, socialId](const bp::LoginResult& r) {
+            if (!self) return;
+            PlayFabManager& m = *self;
+            GameManager& gm = GameManager::Instance();
+            m.afterLogin(r);
+            m.updateDisplayName();
+            std::map<std::string, std::string> data{{keys::LoggedType, LoggedTypes::Facebook},
+                                                    {keys::FacebookID, socialId}};
+            if (r.newlyCreated) {
+                data[keys::PlayerName] = gm.nameMy;
+            } else {
+                // The stored nickname wins over the social first name.
+                m.backend().getUserData(
+                    {},
+                    [](const bp::GetUserDataResult& own) {
+                        auto it = own.data.find(keys::PlayerName);
+                        if (it != own.data.end()) GameManager::Instance().nameMy = it->second.value;
+                    },
+                    [](const bp::BackendError& e) {
+                        engine::log().warn("own record not read: {}", e.message);
+                    });
+            }
+            data[keys::PlayerAvatarUrl] = gm.avatarMyUrl;
+            m.writeUserData(std::move(data), "social login data");
+            m.GetPhotonToken();
+        },
+        [self](const bp::BackendError& e) {
+            engine::log().error("social login failed: {} ({})", e.message, e.code);
+            if (self) self->showConnectionLost();
+        });
+}
+
+void PlayFabManager::switchUser() {
+    GameManager& gm = GameManager::Instance();
+    if (auto* m = gm.playfabManager.get()) m->destroy();
+    if (auto* f = gm.facebookManager.get()) f->destroy();
+    if (auto* c = gm.connectionLost.get()) c->destroy();
+    destroy();
+    gm.avatarMy = nullptr;
+    gm.logged = false;
+    gm.resetAllData();
+    gm.coinsCount = 0;
+    engine::Engine::get().scenes().load("LoginSplash");
+}
+
+}  // namespace game

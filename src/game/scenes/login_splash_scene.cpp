@@ -1,0 +1,150 @@
+#include "game/scenes/login_splash_scene.h"
+
+#include <string>
+
+#include "engine/core/camera.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "game/core/game_manager.h"
+#include "game/online/connection_lost_controller.h"
+#include "game/online/facebook_manager.h"
+#include "game/online/play_fab_manager.h"
+#include "game/online/start_script_controller.h"
+
+namespace game {
+
+using engine::GameObject;
+using engine::Vec2;
+
+namespace {
+
+GameObject& canvas(engine::Scene& s, const std::string& name, GameObject* parent = nullptr) {
+    GameObject& c = s.createObject(name, parent);
+    c.addComponent<engine::RectTransform>().stretch();
+    c.addComponent<engine::Canvas>();
+    return c;
+}
+
+engine::Text& label(engine::Scene& s, GameObject& parent, const std::string& name, const std::string& text,
+                    Vec2 position, Vec2 size, float fontSize) {
+    GameObject& o = s.createObject(name, &parent);
+    o.addComponent<engine::RectTransform>().set({0.5f, 0.5f}, {0.5f, 0.5f}, position, size);
+    auto& t = o.addComponent<engine::Text>();
+    t.text = text;
+    t.fontSize = fontSize;
+    return t;
+}
+
+engine::Button& button(engine::Scene& s, GameObject& parent, const std::string& name, const std::string& text,
+                       Vec2 position) {
+    GameObject& o = s.createObject(name, &parent);
+    o.addComponent<engine::RectTransform>().set({0.5f, 0.5f}, {0.5f, 0.5f}, position, {360, 72});
+    auto& background = o.addComponent<engine::Image>();
+    background.color = {0.16f, 0.42f, 0.27f, 1.0f};
+    auto& b = o.addComponent<engine::Button>();
+    label(s, o, "Text", text, {0, 0}, {360, 72}, 30);
+    return b;
+}
+
+// The menu's player strip: name, picture and coin counter of the logged-in player.
+class SessionMenuStrip : public engine::Component {
+public:
+    engine::Ref<engine::Text> nameText;
+    engine::Ref<engine::Image> avatarImage;
+    engine::Ref<GameObject> coinsText;
+
+    void start() override {
+        GameManager& gm = GameManager::Instance();
+        if (nameText) nameText->text = gm.nameMy;
+        if (avatarImage) {
+            avatarImage->sprite = gm.avatarMy;
+            avatarImage->gameObject().setActive(gm.avatarMy != nullptr);
+        }
+        gm.coinsTextMenu = coinsText;
+        if (auto* session = gm.playfabManager.get()) session->updateCoinsTextMenu();
+    }
+};
+
+}  // namespace
+
+void buildLoginSplashScene(engine::Scene& s, const OnlineServices& services) {
+    // The session manager comes first: the login component's automatic login needs it awake.
+    GameObject& sessionObject = s.createObject("PlayFabManager");
+    auto& session = sessionObject.addComponent<PlayFabManager>(services);
+    GameObject& facebookObject = s.createObject("FacebookManager");
+    auto& logins = facebookObject.addComponent<FacebookManager>();
+    logins.prefs = services.prefs;
+
+    GameObject& lostObject = s.createObject("ConnectionLost");
+    auto& lost = lostObject.addComponent<ConnectionLostController>();
+    lost.networkReachable = services.networkReachable;
+    GameObject& lostCanvas = canvas(s, "ConnectionLostCanvas", &lostObject);
+    lostCanvas.getComponent<engine::Canvas>()->sortingOrder = 10;
+    label(s, lostCanvas, "Message", "Connection lost", {0, 60}, {800, 80}, 40);
+    auto& quit = button(s, lostCanvas, "QuitButton", "Quit", {0, -60});
+    lostCanvas.setActive(false);
+    lost.canvas = &lostCanvas;
+
+    GameObject& cam = s.createObject("Main Camera");
+    cam.transform().setPosition({0, 0, -10});
+    cam.addComponent<engine::Camera>();
+
+    GameObject& loginCanvas = canvas(s, "LoginCanvas");
+    label(s, loginCanvas, "Title", "Brimvale", {0, 160}, {800, 100}, 64);
+    auto& guest = button(s, loginCanvas, "GuestButton", "Play as guest", {0, -40});
+    loginCanvas.setActive(false);
+
+    GameObject& splashCanvas = canvas(s, "SplashCanvas");
+    label(s, splashCanvas, "Title", "Brimvale", {0, 60}, {800, 100}, 64);
+    label(s, splashCanvas, "Loading", "Loading...", {0, -60}, {600, 60}, 30);
+    splashCanvas.setActive(false);
+
+    session.loginCanvas = &loginCanvas;
+    session.splashCanvas = &splashCanvas;
+    logins.loginCanvas = &loginCanvas;
+    logins.splashCanvas = &splashCanvas;
+
+    GameObject& startObject = s.createObject("StartScript");
+    auto& startScript = startObject.addComponent<StartScriptController>();
+    startScript.prefs = services.prefs;
+    startScript.LoginCanvas = &loginCanvas;
+    startScript.splashCanvas = &splashCanvas;
+
+    engine::Ref<FacebookManager> loginsRef(&logins);
+    guest.addListener([loginsRef] {
+        if (loginsRef) loginsRef->GuestLogin();
+    });
+    engine::Ref<ConnectionLostController> lostRef(&lost);
+    quit.addListener([lostRef] {
+        if (lostRef) lostRef->closeApp();
+    });
+}
+
+void buildSessionMenuScene(engine::Scene& s) {
+    GameObject& cam = s.createObject("Main Camera");
+    cam.transform().setPosition({0, 0, -10});
+    cam.addComponent<engine::Camera>();
+    GameObject& menu = canvas(s, "MenuCanvas");
+    label(s, menu, "Title", "Brimvale", {0, 200}, {600, 80}, 48);
+    GameObject& avatar = s.createObject("PlayerAvatar", &menu);
+    avatar.addComponent<engine::RectTransform>().set({0.5f, 0.5f}, {0.5f, 0.5f}, {-220, 40}, {128, 128});
+    auto& picture = avatar.addComponent<engine::Image>();
+    auto& name = label(s, menu, "PlayerName", "", {60, 70}, {400, 60}, 36);
+    auto& coins = label(s, menu, "CoinsText", "0", {60, 10}, {400, 60}, 32);
+    auto& strip = menu.addComponent<SessionMenuStrip>();
+    strip.nameText = &name;
+    strip.avatarImage = &picture;
+    strip.coinsText = &coins.gameObject();
+}
+
+void registerOnlineScenes(engine::SceneManager& scenes, OnlineServices services) {
+    scenes.registerScene("LoginSplash", [services](engine::Scene& s) { buildLoginSplashScene(s, services); });
+    scenes.registerScene("Menu", [](engine::Scene& s) { buildSessionMenuScene(s); });
+}
+
+}  // namespace game
