@@ -22,8 +22,8 @@
 #include "game/online/credential_store.h"
 #include "game/online/play_fab_manager.h"
 #include "game/scenes/login_splash_scene.h"
-#include "platform/backend/backend_http_client.h"
-#include "platform/realtime/ws_realtime_client.h"
+#include "platform/net/backend_http_client.h"
+#include "platform/net/ws_realtime_client.h"
 
 namespace brimvale::testing {
 

@@ -23,8 +23,8 @@
 #include "game/online/credential_store.h"
 #include "game/online/play_fab_manager.h"
 #include "game/scenes/login_splash_scene.h"
-#include "platform/backend/fake_backend.h"
-#include "platform/realtime/fake_realtime_service.h"
+#include "platform/fakes/fake_backend.h"
+#include "platform/fakes/fake_realtime_service.h"
 
 namespace game::testing {
 

@@ -7,8 +7,8 @@
 #include "game/match/table_fixture.h"
 #include "game/online/play_fab_manager.h"
 #include "game/table/cue_controller.h"
-#include "platform/backend/fake_backend.h"
-#include "platform/realtime/fake_realtime_service.h"
+#include "platform/fakes/fake_backend.h"
+#include "platform/fakes/fake_realtime_service.h"
 
 namespace game::testing {
 namespace {
