@@ -13,11 +13,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string errorOf(const HttpAnswer& a) {
-    auto j = a.json();
-    return j.is_object() && j.contains("error") ? j["error"].get<std::string>() : "";
-}
-
 TEST_P(BackendTest, GuestLoginCreatesTheAccountOnceAndFindsItAfterwards) {
     std::string id = uniqueName("guest-");
     auto first =
@@ -93,17 +88,7 @@ TEST_P(BackendTest, RecoveryMailCarriesASingleUseLinkThatSetsANewPassword) {
     ASSERT_EQ(client().call("SendAccountRecoveryEmail", {{"titleId", "B71E4"}, {"email", email}}).status,
               200u);
 
-    std::string token;
-    for (const auto& entry : std::filesystem::directory_iterator(dataDir() / "outbox")) {
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        if (text.str().find("To: " + email) == std::string::npos) continue;
-        std::smatch m;
-        std::string mail = text.str();
-        ASSERT_TRUE(std::regex_search(mail, m, std::regex("/v1/ResetPassword\\?token=([A-Za-z0-9_-]+)")));
-        token = m[1];
-    }
+    std::string token = resetTokenFor(dataDir(), email);
     ASSERT_FALSE(token.empty()) << "no mail in the outbox";
 
     auto page = client().request(bhttp::verb::get, "/v1/ResetPassword?token=" + token);

@@ -4,12 +4,37 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
+#include <regex>
+#include <sstream>
 
 #include "e2e/backend/server_process.h"
 #include "server/storage/pg_test_database.h"
 
 namespace brimvale::testing {
+
+// The `error` code of an API answer, empty when it has none.
+inline std::string errorOf(const HttpAnswer& a) {
+    auto j = a.json();
+    return j.is_object() && j.contains("error") ? j["error"].get<std::string>() : "";
+}
+
+// The reset token of the last recovery mail sent to `email`.
+inline std::string resetTokenFor(const std::filesystem::path& dataDir, const std::string& email) {
+    std::string token;
+    for (const auto& entry : std::filesystem::directory_iterator(dataDir / "outbox")) {
+        std::ifstream in(entry.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        std::string mail = text.str();
+        if (mail.find("To: " + email) == std::string::npos) continue;
+        std::smatch m;
+        if (std::regex_search(mail, m, std::regex("/v1/ResetPassword\\?token=([A-Za-z0-9_-]+)")))
+            token = m[1];
+    }
+    return token;
+}
 
 inline std::string uniqueName(const std::string& prefix) {
     static std::atomic<int> counter{0};

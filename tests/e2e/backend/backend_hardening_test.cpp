@@ -15,31 +15,10 @@ namespace {
 
 using nlohmann::json;
 
-std::string errorOf(const HttpAnswer& a) {
-    auto j = a.json();
-    return j.is_object() && j.contains("error") ? j["error"].get<std::string>() : "";
-}
-
 std::string repeat(const std::string& text, int times) {
     std::string out;
     for (int i = 0; i < times; ++i) out += text;
     return out;
-}
-
-// The reset token of the last recovery mail sent to `email`.
-std::string resetTokenFor(const std::filesystem::path& dataDir, const std::string& email) {
-    std::string token;
-    for (const auto& entry : std::filesystem::directory_iterator(dataDir / "outbox")) {
-        std::ifstream in(entry.path());
-        std::stringstream text;
-        text << in.rdbuf();
-        std::string mail = text.str();
-        if (mail.find("To: " + email) == std::string::npos) continue;
-        std::smatch m;
-        if (std::regex_search(mail, m, std::regex("/v1/ResetPassword\\?token=([A-Za-z0-9_-]+)")))
-            token = m[1];
-    }
-    return token;
 }
 
 TEST_P(BackendTest, PasswordLengthsCountCharactersNotBytes) {
