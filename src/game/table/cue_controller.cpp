@@ -386,6 +386,14 @@ void CueController::setOpponentTurn() {
 }
 
 void CueController::setTurnOffline(bool showTurnMessage) {
+    passTurnOffline(showTurnMessage, true);
+}
+
+void CueController::setTurnOfflineAfterTimeOut() {
+    passTurnOffline(true, false);
+}
+
+void CueController::passTurnOffline(bool showTurnMessage, bool showFoulMessage) {
     GameManager& gm = GameManager::Instance();
     const int shooter = gm.offlinePlayerTurn;
     checkShot();
@@ -397,7 +405,7 @@ void CueController::setTurnOffline(bool showTurnMessage) {
     if (!passes) {
         if (!over && gameControllerScript) gameControllerScript->resetTimers(gm.offlinePlayerTurn, false);
     } else {
-        if (!gm.faultMessage.empty() && gameControllerScript)
+        if (showFoulMessage && !gm.faultMessage.empty() && gameControllerScript)
             gameControllerScript->showMessage(gm.faultMessage);
         if (gm.offlinePlayerTurn == 1) {
             gm.ownSolids = !gm.offlinePlayer1OwnSolid;
