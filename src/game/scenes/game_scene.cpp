@@ -21,6 +21,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/game_manager.h"
+#include "game/core/static_strings.h"
 #include "game/match/game_controller_script.h"
 #include "game/match/poted_balls_gui_controller.h"
 #include "game/match/spawn_balls_script.h"
@@ -216,7 +217,12 @@ void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
 
     GameObject& youWon = make(s, "YouWonMessage", {0, tcy, -7.0f});
     sprite(youWon, "win_message", {4.8f, 1.5f}, "overlay");
-    youWon.addComponent<YouWinMessageChangeSprite>().other = art("lose_message");
+    auto& result = youWon.addComponent<YouWinMessageChangeSprite>();
+    result.other = art("lose_message");
+    // On a shared device "won" and "lost" would speak for one side only: the message names the winner.
+    result.offlineWinners = {
+        engine::winnerBanner("player1_wins_message", StaticStrings::offlineModePlayer1Name + " wins"),
+        engine::winnerBanner("player2_wins_message", StaticStrings::offlineModePlayer2Name + " wins")};
     {
         auto& a = youWon.addComponent<engine::Animator>();
         engine::AnimationClip c("YouWinMessageAnimation");

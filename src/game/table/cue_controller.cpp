@@ -480,8 +480,15 @@ void CueController::checkShot() {
 void CueController::showResult(bool won) {
     if (!youWonMessage) return;
     youWonMessage->setActive(true);
-    if (!won)
-        if (auto* s = youWonMessage->getComponent<YouWinMessageChangeSprite>()) s->changeSprite();
+    const GameManager& gm = GameManager::Instance();
+    if (auto* s = youWonMessage->getComponent<YouWinMessageChangeSprite>()) {
+        // Offline `won` is the shooter's result; both players look at the same message.
+        const int shooter = gm.offlinePlayerTurn;
+        if (gm.offlineMode)
+            s->showOfflineWinner(won ? shooter : 3 - shooter);
+        else if (!won)
+            s->changeSprite();
+    }
     playAnimation(youWonMessage, "YouWinMessageAnimation");
 }
 
