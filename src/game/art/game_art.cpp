@@ -507,14 +507,16 @@ TexPtr drawPlacementArea() {
     return tex;
 }
 
-TexPtr drawBanner(const std::string& title, Color c) {
+constexpr Color kWinBannerColor{0.15f, 0.65f, 0.25f, 1};
+
+TexPtr drawBanner(const std::string& title, Color c, int textSize = 72) {
     auto tex = newTex(512, 160);
     Painter p(*tex);
     p.roundRect(0, 0, 512, 160, 36, shadeColor(c, 0.45f));
     p.roundRectGradient(5, 6, 507, 155, 32, shadeColor(c, 0.8f), shadeColor(c, 1.25f));
     p.roundRect(20, 90, 492, 145, 24, {1, 1, 1, 0.15f});
-    p.text(title, 257, 76, 72, {0, 0, 0, 0.35f}, true);
-    p.text(title, 256, 80, 72, {1, 1, 1, 1}, true);
+    p.text(title, 257, 76, textSize, {0, 0, 0, 0.35f}, true);
+    p.text(title, 256, 80, textSize, {1, 1, 1, 1}, true);
     return tex;
 }
 
@@ -540,6 +542,11 @@ TexPtr drawGlow() {
 }
 
 }  // namespace
+
+engine::SpriteRef winnerBanner(const std::string& name, const std::string& title) {
+    // Smaller letters than "YOU WIN": a name and a word still fit inside the banner's frame.
+    return makeSprite(name, drawBanner(title, kWinBannerColor, 54));
+}
 
 std::string ballSpriteName(int n) {
     return "ball_" + std::to_string(n);
@@ -614,7 +621,7 @@ void registerGameArt(SpriteRegistry& reg) {
     add(reg, "message_bubble", drawBubble(), 100, {0.5f, 0.5f}, {20, 24, 20, 20});
     add(reg, "ball_hand", drawBallHand(), 128.0f / 0.9f);
     add(reg, "placement_area", drawPlacementArea(), 100, {0.5f, 0.5f}, {10, 10, 10, 10});
-    add(reg, "win_message", drawBanner("YOU WIN", {0.15f, 0.65f, 0.25f, 1}));
+    add(reg, "win_message", drawBanner("YOU WIN", kWinBannerColor));
     add(reg, "lose_message", drawBanner("YOU LOSE", {0.75f, 0.15f, 0.12f, 1}));
     add(reg, "solids_message", drawBanner("SOLIDS", {0.90f, 0.55f, 0.10f, 1}));
     add(reg, "stripes_message", drawBanner("STRIPES", {0.20f, 0.45f, 0.85f, 1}));

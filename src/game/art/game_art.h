@@ -32,6 +32,10 @@ std::string cueSpriteName(int index);
 std::string clothSpriteName(int tableNumber);
 std::string avatarSpriteName(int index);
 
+// A banner in the style of "win_message" with a title the game chooses (who won a frame played on a
+// shared device), drawn on each call and registered nowhere.
+engine::SpriteRef winnerBanner(const std::string& name, const std::string& title);
+
 // Colour of ball n (1..15; 8 black; 0 the cue ball's white).
 engine::Color ballColor(int number);
 

@@ -90,11 +90,13 @@ void GameControllerScript::updateClock() {
         stopSound();
         gm.stopTimer = true;
         if (shotPowerScript) shotPowerScript->resetCue();
+        // First the time-out, which says why the turn passes; then the next turn's own message.
+        showMessage("You " + StaticStrings::runOutOfTime);
         if (!gm.offlineMode) {
             if (cue) cue->raise(MatchEvent::PassTurn, cue->cuePosition());
         } else {
             gm.wasFault = true;
-            if (cue) cue->setTurnOffline(true);
+            if (cue) cue->setTurnOfflineAfterTimeOut();
         }
         if (shotPowerScript) {
             shotPowerScript->deactivate();
@@ -106,7 +108,6 @@ void GameControllerScript::updateClock() {
             if (cue->whiteBallLimits) cue->whiteBallLimits->setActive(false);
             if (cue->ballHand) cue->ballHand->setActive(false);
         }
-        showMessage("You " + StaticStrings::runOutOfTime);
         if (!gm.offlineMode && cue) cue->setOpponentTurn();
     } else {
         gm.stopTimer = true;
@@ -116,7 +117,7 @@ void GameControllerScript::updateClock() {
         } else {
             showMessage("You " + StaticStrings::runOutOfTime);
             gm.wasFault = true;
-            if (cue) cue->setTurnOffline(true);
+            if (cue) cue->setTurnOfflineAfterTimeOut();
         }
     }
 }

@@ -11,6 +11,12 @@ void YouWinMessageChangeSprite::changeSprite() {
     if (auto* r = gameObject().getComponent<engine::SpriteRenderer>()) r->sprite = other;
 }
 
+void YouWinMessageChangeSprite::showOfflineWinner(int player) {
+    const auto i = static_cast<std::size_t>(player - 1);
+    if (i >= offlineWinners.size() || !offlineWinners[i]) return;
+    if (auto* r = gameObject().getComponent<engine::SpriteRenderer>()) r->sprite = offlineWinners[i];
+}
+
 void YouWinMessageChangeSprite::loadWinnerScene() {
     GameManager& gm = GameManager::Instance();
     engine::SceneManager& scenes = engine::Engine::get().scenes();

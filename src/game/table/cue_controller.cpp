@@ -7,6 +7,7 @@
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/log/log.h"
+#include "engine/physics/standard_table.h"
 #include "engine/render/line_renderer.h"
 #include "game/core/game_manager.h"
 #include "game/core/static_strings.h"
@@ -25,6 +26,18 @@ namespace game {
 using engine::Vec3;
 
 namespace {
+// The cue ball's layers: with the other balls, and struck at an aimed ball, passing the object balls
+// until it reaches the ghost-ball point (checkFirstCollision).
+constexpr int kBallLayer = brimvale::physics::table::kBallLayer;
+constexpr int kPassThroughLayer = brimvale::physics::table::kCueShotLayer;
+
+// The most the cloth can slow a ball in the table plane: full sliding friction.
+float maxClothDeceleration() {
+    static const float a = static_cast<float>(
+        brimvale::physics::table::worldSettings().cloth.slidingFriction * brimvale::physics::table::kGravity);
+    return a;
+}
+
 void playAnimation(const engine::Ref<engine::GameObject>& o, const std::string& clip) {
     if (!o) return;
     if (auto* a = o->getComponent<engine::Animator>()) a->play(clip);
@@ -196,7 +209,8 @@ void CueController::shotMyTurn() {
     const Vec3 point = pos + trickShotAdd;
     const Vec3 impulse =
         TableGeometry::shotImpulse(pos - posDetector->transform().position(), steps, gm.cuePower);
-    if (ballCollideFirst) ball.setLayer(11);
+    // Every shot sets the layer afresh, so a mode left over from an earlier shot never carries on.
+    ball.setLayer(ballCollideFirst ? kPassThroughLayer : kBallLayer);
     initShotPos = pos;
     circleShotPos = circle ? circle->transform().position() : pos;
     shotDirection = dir;
@@ -224,14 +238,35 @@ void CueController::shotMyTurn() {
 
 void CueController::checkFirstCollision() {
     engine::GameObject& ball = gameObject();
-    if (!ballCollideFirst || ball.layer() != 11) return;
+    if (ball.layer() != kPassThroughLayer) return;
     const Vec3 pos = BallPhysics::position(ball);
     const float travelled = TableGeometry::planeDistance(pos, initShotPos);
-    if (travelled <= 0.0f) return;
-    auto hit = BallPhysics::sphereCast(scene(), initShotPos, radius, shotDirection, travelled, layerMask);
-    if (!hit || hit->isTrigger || hit->object == nullptr || hit->object->tag() == ball.tag()) return;
-    BallPhysics::setPosition(ball, {circleShotPos.x, circleShotPos.y, pos.z});
-    ball.setLayer(8);
+    if (ballCollideFirst && travelled > 0.0f) {
+        auto meetsBall = [&](std::uint32_t mask) {
+            auto hit = BallPhysics::sphereCast(scene(), initShotPos, radius, shotDirection, travelled, mask);
+            return hit && !hit->isTrigger && hit->object != nullptr && hit->object->tag() != ball.tag();
+        };
+        // The cast along the whole way meets the cue ball's own sphere first until the cue ball is a
+        // ball's width past the ghost point, and only then the aimed ball: that is when a struck cue
+        // ball has always met its ball, and the recorded frames depend on it. A cue ball that is past
+        // the ghost point but may stop before that width is put at the ghost point at once, so that it
+        // never comes to rest inside the ball it was aimed at.
+        bool meet = meetsBall(layerMask);
+        if (!meet && meetsBall(layerMask & ~(1u << kPassThroughLayer))) {
+            const float ahead =
+                TableGeometry::planeDistance(initShotPos, circleShotPos) + 2.0f * radius - travelled;
+            const float speed = BallPhysics::velocity(ball).xy().length();
+            meet = speed * speed < 2.0f * maxClothDeceleration() * ahead;
+        }
+        if (meet) {
+            BallPhysics::setPosition(ball, {circleShotPos.x, circleShotPos.y, pos.z});
+            ball.setLayer(kBallLayer);
+            return;
+        }
+    }
+    // A cue ball that stops short of its ball (or has none to meet) meets the other balls again.
+    if (!ballCollideFirst || BallPhysics::isSleeping(ball) || BallPhysics::velocity(ball) == Vec3{})
+        ball.setLayer(kBallLayer);
 }
 
 void CueController::shotOpponentTurn() {
@@ -349,6 +384,14 @@ void CueController::setOpponentTurn() {
 }
 
 void CueController::setTurnOffline(bool showTurnMessage) {
+    passTurnOffline(showTurnMessage, true);
+}
+
+void CueController::setTurnOfflineAfterTimeOut() {
+    passTurnOffline(true, false);
+}
+
+void CueController::passTurnOffline(bool showTurnMessage, bool showFoulMessage) {
     GameManager& gm = GameManager::Instance();
     const int shooter = gm.offlinePlayerTurn;
     checkShot();
@@ -360,7 +403,7 @@ void CueController::setTurnOffline(bool showTurnMessage) {
     if (!passes) {
         if (!over && gameControllerScript) gameControllerScript->resetTimers(gm.offlinePlayerTurn, false);
     } else {
-        if (!gm.faultMessage.empty() && gameControllerScript)
+        if (showFoulMessage && !gm.faultMessage.empty() && gameControllerScript)
             gameControllerScript->showMessage(gm.faultMessage);
         if (gm.offlinePlayerTurn == 1) {
             gm.ownSolids = !gm.offlinePlayer1OwnSolid;
@@ -434,8 +477,15 @@ void CueController::checkShot() {
 void CueController::showResult(bool won) {
     if (!youWonMessage) return;
     youWonMessage->setActive(true);
-    if (!won)
-        if (auto* s = youWonMessage->getComponent<YouWinMessageChangeSprite>()) s->changeSprite();
+    const GameManager& gm = GameManager::Instance();
+    if (auto* s = youWonMessage->getComponent<YouWinMessageChangeSprite>()) {
+        // Offline `won` is the shooter's result; both players look at the same message.
+        const int shooter = gm.offlinePlayerTurn;
+        if (gm.offlineMode)
+            s->showOfflineWinner(won ? shooter : 3 - shooter);
+        else if (!won)
+            s->changeSprite();
+    }
     playAnimation(youWonMessage, "YouWinMessageAnimation");
 }
 
@@ -470,7 +520,11 @@ void CueController::onApplicationPause(bool paused) {
     if (MatchRoom* room = GameManager::Instance().matchRoom) room->flush();
 }
 
-void CueController::onCollisionEnter(const engine::Collision&) {}
+void CueController::onCollisionEnter(const engine::Collision& c) {
+    // A cushion before the aimed ball: the way to the ghost ball is no longer straight.
+    if (c.other != nullptr && c.other->tag() == "bumper" && gameObject().layer() == kPassThroughLayer)
+        gameObject().setLayer(kBallLayer);
+}
 
 void CueController::onTriggerEnter(engine::Component& other) {
     const std::string& tag = other.gameObject().tag();

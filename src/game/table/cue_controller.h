@@ -130,6 +130,10 @@ public:
     engine::Routine setMyTurn(bool showTurnMessage);
     void setOpponentTurn();
     void setTurnOffline(bool showTurnMessage);
+    // A turn clock ran out on a shared device (`GameManager.wasFault` set): the turn passes as
+    // setTurnOffline passes it, but no shot was played, so the judgement's verdict on a shot is not
+    // shown; the HUD shows the time-out itself.
+    void setTurnOfflineAfterTimeOut();
     void shotMyTurn();
     void shotOpponentTurn();
     void checkFirstCollision();
@@ -174,6 +178,7 @@ private:
     void playShared(int index) const;
     void showResult(bool won);
     void receiveFoulText(const std::string& text);
+    void passTurnOffline(bool showTurnMessage, bool showFoulMessage);
     void clearShotFlags();
     void showControllersSoon();
     void showBallHand();

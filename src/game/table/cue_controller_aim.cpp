@@ -79,7 +79,11 @@ void CueController::drawTargetLines() {
     lineRenderer->setPosition(0, linePos);
     ray = {ball, u};
     auto hit = BallPhysics::sphereCast(scene(), ball, radius, u, 10.0f, layerMask);
-    if (!hit || hit->object == nullptr) return;
+    if (!hit || hit->object == nullptr) {
+        // Nothing ahead: the ghost ball of an earlier aim must not steer this shot.
+        ballCollideFirst = false;
+        return;
+    }
     hitInfo = *hit;
     const Vec3 ghost = ball + u * hit->distance;
     endPosition = {ghost.x, ghost.y, TableGeometry::guideDepth};

@@ -28,6 +28,10 @@ public:
     static constexpr float placeMaxX = static_cast<float>(brimvale::physics::table::kCueMaxX);
     static constexpr float placeMinY = static_cast<float>(brimvale::physics::table::kCueMinY);
     static constexpr float placeMaxY = static_cast<float>(brimvale::physics::table::kCueMaxY);
+    // The four corners of that area lie inside the corner pockets: where a corner's distances to its
+    // two sides add up to less than this, the cue ball's centre would be within a radius of the
+    // pocket's mouth (or past it), so the area is cut off along the mouth there.
+    static const float placeCornerCut;
     // Guide lines are drawn in front of the cloth.
     static constexpr float guideDepth = -3.0f;
     static constexpr float spinRadius = 1.65f;
@@ -41,8 +45,11 @@ public:
     static engine::Vec3 respotPosition(bool center, const std::vector<engine::Vec3>& others);
     // True when `p` lies closer than minBallDistance to any of `others` in the table plane.
     static bool touchesBall(engine::Vec3 p, const std::vector<engine::Vec3>& others);
-    // The finger's point clamped into the placement area of the current phase; depth from `current`.
+    // The finger's point moved to the nearest point of the placement area of the current phase (the
+    // corner pockets cut off); depth from `current`.
     static engine::Vec3 clampPlacement(engine::Vec3 finger, engine::Vec3 current, bool breakJudged);
+    // True when `p` lies in the placement area of the phase, corner cuts included (within `tolerance`).
+    static bool insidePlacementArea(engine::Vec3 p, bool breakJudged, float tolerance = 1e-4f);
 
     // Degrees between the directions B->A and B->C measured with atan2(dx, dy); in 0..360.
     static float angleBetweenThreePoints(engine::Vec3 a, engine::Vec3 b, engine::Vec3 c);

@@ -61,6 +61,33 @@ TEST_F(HudTest, OfflineClockEmptiesInSixtySecondsAndWarnsAtAQuarter) {
         << "the next turn refilled both";
 }
 
+TEST_F(HudTest, OfflineTimeOutShowsItsOwnMessageAndNoVerdictOnAShot) {
+    open(true);
+    // Player 1 lets the clock run out, then player 2 (who has the cue ball in hand) does the same.
+    seconds(61.0f);
+    seconds(61.0f);
+    seconds(7.0f);
+    ASSERT_EQ(logged("clock timeout"),
+              (std::vector<std::string>{"clock timeout player=1", "clock timeout player=2"}));
+    std::vector<double> timeouts;
+    for (const auto& l : lines)
+        if (l.find("clock timeout") != std::string::npos) timeouts.push_back(std::stod(l.substr(2)));
+    std::vector<std::string> shown;
+    for (const auto& l : logged("message")) shown.push_back(l.substr(std::string("message ").size()));
+    EXPECT_EQ(shown, (std::vector<std::string>{"\"You are breaking, good luck\"", "\"You ran out of time\"",
+                                               "\"Player 2 turn\"", "\"You ran out of time\"",
+                                               "\"Player 1 turn\""}));
+    // Each time-out message shows when its clock runs out, the next turn's message after it.
+    std::vector<double> at;
+    for (const auto& l : lines)
+        if (l.find("message \"You ran out of time\"") != std::string::npos)
+            at.push_back(std::stod(l.substr(2)));
+    ASSERT_EQ(at.size(), 2u);
+    EXPECT_NEAR(at[0], timeouts[0], 0.02);
+    EXPECT_NEAR(at[1], timeouts[1], 0.02);
+    EXPECT_GT(shownAt(lines, "Player 1 turn"), at[1]);
+}
+
 TEST_F(HudTest, OnlineOwnClockAddsTheCueTime) {
     open(false);
     GameManager::Instance().cueTime = 10;

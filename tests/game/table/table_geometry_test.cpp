@@ -25,10 +25,45 @@ TEST(TableGeometryTest, PlacementAreaDependsOnTheBreak) {
     EXPECT_FLOAT_EQ(TableGeometry::clampPlacement({3, 0, 9}, cur, false).x, -2.735605f);
     EXPECT_FLOAT_EQ(TableGeometry::clampPlacement({3, 0, 9}, cur, true).x, 3.0f);
     EXPECT_FLOAT_EQ(TableGeometry::clampPlacement({9, 0, 9}, cur, true).x, 5.202874f);
-    Vec3 low = TableGeometry::clampPlacement({-9, -9, 9}, cur, true);
-    EXPECT_FLOAT_EQ(low.x, -5.165136f);
+    EXPECT_FLOAT_EQ(TableGeometry::clampPlacement({-9, 0, 9}, cur, true).x, -5.165136f);
+    Vec3 low = TableGeometry::clampPlacement({-2, -9, 9}, cur, true);
     EXPECT_FLOAT_EQ(low.y, -3.097622f);
     EXPECT_FLOAT_EQ(low.z, -0.24f);
+}
+
+TEST(TableGeometryTest, PlacementCornersStopARadiusShortOfTheCornerPocketMouths) {
+    const Vec3 cur{-4, 0, -0.24f};
+    const float cut = TableGeometry::placeCornerCut;
+    // The mouth of pocket 1 is 0.48 along each nose from their corner; the area's corner lies 0.16
+    // (a radius) inside both noses, so its centre must keep (0.48 + 0.16 * sqrt 2) - 0.32 from it.
+    EXPECT_NEAR(cut, 0.386274f, 1e-5f);
+    struct Case {
+        Vec3 finger;
+        bool breakJudged;
+        float x, y;
+    };
+    const Case cases[] = {
+        {{-9, 9, 0}, false, -5.165136f + cut / 2, 1.804678f - cut / 2},   // pocket 1, before the break
+        {{-9, -9, 0}, true, -5.165136f + cut / 2, -3.097622f + cut / 2},  // pocket 4
+        {{9, 9, 0}, true, 5.202874f - cut / 2, 1.804678f - cut / 2},      // pocket 3
+        {{9, -9, 0}, true, 5.202874f - cut / 2, -3.097622f + cut / 2},    // pocket 6
+        // Along a nose into the corner: onto the cut, the nearest point of the area.
+        {{-5.165136f + 0.1f, 2.5f, 0},
+         true,
+         -5.165136f + 0.1f + (cut - 0.1f) / 2,
+         1.804678f - (cut - 0.1f) / 2},
+        // Before the break the head string has no pocket: its corners stay.
+        {{-1, 9, 0}, false, -2.735605f, 1.804678f},
+    };
+    for (const Case& c : cases) {
+        const Vec3 p = TableGeometry::clampPlacement(c.finger, cur, c.breakJudged);
+        EXPECT_NEAR(p.x, c.x, 1e-5f) << c.finger.x << "," << c.finger.y;
+        EXPECT_NEAR(p.y, c.y, 1e-5f) << c.finger.x << "," << c.finger.y;
+        EXPECT_TRUE(TableGeometry::insidePlacementArea(p, c.breakJudged));
+    }
+    EXPECT_FALSE(TableGeometry::insidePlacementArea({-5.165136f, 1.804678f, 0}, true));
+    EXPECT_FALSE(TableGeometry::insidePlacementArea({-2.0f, 0.0f, 0}, false));
+    EXPECT_TRUE(TableGeometry::insidePlacementArea({-2.0f, 0.0f, 0}, true));
 }
 
 TEST(TableGeometryTest, SecondaryLinesAreThreeContactDistancesPlusAQuarterPerAimPoint) {

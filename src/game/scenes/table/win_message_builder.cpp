@@ -2,6 +2,8 @@
 
 #include "engine/animation/animator.h"
 #include "engine/render/sprite_renderer.h"
+#include "game/art/game_art.h"
+#include "game/core/static_strings.h"
 #include "game/match/you_win_message_change_sprite.h"
 #include "game/scenes/scene_objects.h"
 
@@ -13,7 +15,12 @@ using engine::Vec3;
 WinMessageParts buildWinMessage(engine::Scene& s, const TableParts& table) {
     GameObject& youWon = make(s, "YouWonMessage", {0, table.centreY, -7.0f});
     sprite(youWon, "win_message", {4.8f, 1.5f}, "overlay");
-    youWon.addComponent<YouWinMessageChangeSprite>().other = art("lose_message");
+    auto& result = youWon.addComponent<YouWinMessageChangeSprite>();
+    result.other = art("lose_message");
+    // On a shared device "won" and "lost" would speak for one side only: the message names the winner.
+    result.offlineWinners = {
+        winnerBanner("player1_wins_message", StaticStrings::offlineModePlayer1Name + " wins"),
+        winnerBanner("player2_wins_message", StaticStrings::offlineModePlayer2Name + " wins")};
     {
         auto& a = youWon.addComponent<engine::Animator>();
         engine::AnimationClip c("YouWinMessageAnimation");

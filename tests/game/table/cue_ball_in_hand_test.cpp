@@ -1,0 +1,130 @@
+// Dragging the cue ball in hand with a finger, with real physics and touch input: seeded drags towards
+// the balls, past the cushions and into the corner and side pockets. Every release leaves the cue ball
+// inside the placement area of the phase (short of the corner pockets), clear of every ball, in play
+// and at rest.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/core/camera.h"
+#include "engine/physics/standard_table.h"
+#include "game/table/ball_physics.h"
+#include "game/table/played_table_fixture.h"
+#include "game/table/table_geometry.h"
+
+namespace game {
+namespace {
+
+using engine::Vec3;
+using G = TableGeometry;
+
+struct InHandTest : testing::PlayedTableFixture {
+    brimvale::physics::table::SplitMix64 rng{2026};
+
+    float uniform(float lo, float hi) { return static_cast<float>(rng.uniform(lo, hi)); }
+    engine::Vec2 screenOf(Vec3 w) const { return engine::Camera::main(engine->scene())->worldToScreen(w); }
+    engine::GameObject& white() { return cue().gameObject(); }
+
+    // A finger put on the cue ball, moved in three steps to `to` and lifted.
+    void drag(Vec3 to) {
+        const engine::Vec2 a = screenOf(white().transform().position()), b = screenOf(to);
+        engine->input().queueDown(1, a);
+        frames(1);
+        for (int i = 1; i <= 3; ++i) {
+            engine->input().queueMove(1, a + (b - a) * (static_cast<float>(i) / 3.0f));
+            frames(1);
+        }
+        engine->input().queueUp(1, b);
+        frames(2);
+    }
+    // Six object balls laid at random, clear of each other and of the cue ball, and far enough from the
+    // cushions that a finger clamped back onto the area's edge cannot reach them; the other balls stay
+    // where they lie.
+    void layBalls(bool breakJudged) {
+        constexpr float margin = 0.55f;
+        const float maxX = breakJudged ? G::placeMaxX : G::placeMaxXBeforeBreak;
+        std::vector<Vec3> taken{white().transform().position()};
+        const auto& balls = GameManager::Instance().balls;
+        for (std::size_t i = 1; i <= 6; ++i) {
+            Vec3 p;
+            for (int tries = 0; tries < 200; ++tries) {
+                p = {uniform(G::placeMinX + margin, maxX - margin),
+                     uniform(G::placeMinY + margin, G::placeMaxY - margin),
+                     static_cast<float>(brimvale::physics::table::kBallDepth)};
+                bool clear = true;
+                for (const Vec3& t : taken) clear = clear && (p - t).xy().length() >= 0.4f;
+                if (clear) break;
+            }
+            taken.push_back(p);
+            BallPhysics::setPosition(*balls[i], p);
+            BallPhysics::setVelocity(*balls[i], {});
+            BallPhysics::setAngularVelocity(*balls[i], {});
+        }
+        frames(2);
+    }
+    // A target for the finger: beside a ball, past a cushion, into a pocket, or anywhere on the table.
+    Vec3 target(bool breakJudged) {
+        const auto balls = objectBallsInPlay();
+        const float maxX = breakJudged ? G::placeMaxX : G::placeMaxXBeforeBreak;
+        switch (rng.next() % 4) {
+            case 0: {
+                const Vec3 b = balls[rng.next() % balls.size()]->transform().position();
+                return {b.x + uniform(-0.6f, 0.6f), b.y + uniform(-0.6f, 0.6f), b.z};
+            }
+            case 1:
+                return {uniform(G::placeMinX - 0.6f, maxX + 0.6f),
+                        rng.next() % 2 ? G::placeMaxY + uniform(0, 0.5f) : G::placeMinY - uniform(0, 0.5f),
+                        0};
+            case 2: {
+                const float sx = rng.next() % 2 ? 1.0f : -1.0f, sy = rng.next() % 2 ? 1.0f : -1.0f;
+                const float cx = breakJudged && sx > 0 ? G::placeMaxX : G::placeMinX;
+                const float cy = sy > 0 ? G::placeMaxY : G::placeMinY;
+                return {cx + sx * uniform(-0.4f, 0.6f), cy + sy * uniform(-0.4f, 0.6f), 0};
+            }
+            default:
+                return {uniform(G::placeMinX - 0.5f, maxX + 0.5f),
+                        uniform(G::placeMinY - 0.5f, G::placeMaxY + 0.5f), 0};
+        }
+    }
+};
+
+TEST_F(InHandTest, EveryReleaseIsInsideTheAreaClearOfEveryBallAndNotPotted) {
+    GameManager& gm = GameManager::Instance();
+    // The drags take longer than a turn: the clock must not pass the turn meanwhile.
+    gm.playerTime = 1e6f;
+    open(true);
+    ASSERT_TRUE(gm.hasCueInHand);
+    int releases = 0;
+    for (bool breakJudged : {false, true}) {
+        // After the break the whole table is the area; nothing else of the judged break matters here.
+        gm.ballsStriked = breakJudged;
+        for (int round = 0; round < 10; ++round) {
+            layBalls(breakJudged);
+            for (int i = 0; i < 100; ++i) {
+                const Vec3 to = target(breakJudged);
+                drag(to);
+                ++releases;
+                const Vec3 p = white().transform().position();
+                SCOPED_TRACE("release " + std::to_string(releases) + " finger (" + std::to_string(to.x) +
+                             ", " + std::to_string(to.y) + ") cue ball (" + std::to_string(p.x) + ", " +
+                             std::to_string(p.y) + ")");
+                ASSERT_TRUE(white().activeInHierarchy() && white().getComponent<LockZPosition>()->ballActive);
+                ASSERT_TRUE(logged("pot").empty());
+                ASSERT_TRUE(G::insidePlacementArea(p, breakJudged));
+                for (auto* b : objectBallsInPlay())
+                    ASSERT_GE((b->transform().position() - p).xy().length(), G::minBallDistance - 1e-4f)
+                        << b->tag();
+                if (i % 10 == 0) {
+                    // Nothing pushes it: it lies where it was let go.
+                    frames(10);
+                    ASSERT_LT((white().transform().position() - p).xy().length(), 1e-4f);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(releases, 2000);
+    EXPECT_EQ(logged("cue_ball").size(), 2000u);
+}
+
+}  // namespace
+}  // namespace game
