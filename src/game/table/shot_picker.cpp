@@ -244,7 +244,8 @@ std::vector<Vec3> ShotPicker::placements(const PickerTable& table, std::mt19937&
     std::vector<Vec3> out;
     for (int tries = 0; tries < wanted * 20 && static_cast<int>(out.size()) < wanted; ++tries) {
         const Vec3 p{x(rng), y(rng), physics::table::kBallDepth};
-        bool clear = true;
+        const engine::Vec3 spot{static_cast<float>(p.x), static_cast<float>(p.y), static_cast<float>(p.z)};
+        bool clear = TableGeometry::insidePlacementArea(spot, table.breakJudged);
         for (const auto& b : table.balls) {
             if (b.number != 0 && planeLength(b.position - p) < TableGeometry::minBallDistance + 0.02)
                 clear = false;

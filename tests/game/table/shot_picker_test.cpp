@@ -107,6 +107,10 @@ TEST(ShotPicker, PlacesTheCueBallInHandInsideItsAreaAndClearOfEveryBall) {
             EXPECT_GE(shot.cueBall.x, TableGeometry::placeMinX);
             EXPECT_LE(shot.cueBall.y, TableGeometry::placeMaxY);
             EXPECT_GE(shot.cueBall.y, TableGeometry::placeMinY);
+            const engine::Vec3 spot{static_cast<float>(shot.cueBall.x), static_cast<float>(shot.cueBall.y),
+                                    0.0f};
+            EXPECT_TRUE(TableGeometry::insidePlacementArea(spot, breakJudged))
+                << "clear of the corner pockets";
             for (const auto& b : table.balls) {
                 if (b.number == 0) continue;
                 const double d = std::hypot(b.position.x - shot.cueBall.x, b.position.y - shot.cueBall.y);
