@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the full suite in a release build with warnings as errors,
-# then the unit tests again under address and undefined-behaviour sanitizers.
+# then the unit tests again under address and undefined-behaviour sanitizers, then the physics tests
+# built with other compilers, optimisation levels and for AArch64 (the same bits everywhere).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh test
+bash scripts/install-deps.sh cross
 
 echo "[test] starting PostgreSQL for the storage and backend suites"
 BRIMVALE_TEST_PG_URL=$(bash scripts/start-postgres.sh | tail -n1)
@@ -25,4 +26,7 @@ cmake --preset ci-asan >/dev/null
 cmake --build --preset ci-asan -j "$jobs"
 echo "[test] running the unit tests under sanitizers"
 ctest --preset ci-asan -j "$jobs" -L unit
+
+echo "[test] the physics on other compilers and on AArch64"
+bash scripts/physics-everywhere.sh build/everywhere
 echo "[test] all suites passed"
