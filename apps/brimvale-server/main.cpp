@@ -22,7 +22,7 @@
 #include "server/config/server_config.h"
 #include "server/http/http_server.h"
 #include "server/realtime/room_service.h"
-#include "server/realtime/token_verifier.h"
+#include "server/ws/token_verifier.h"
 #include "server/storage/store_factory.h"
 #include "server/tokens/realtime_token.h"
 #include "server/tokens/token_secret.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "server/realtime/ws_frame_reader.h"
+#include "server/ws/ws_frame_reader.h"
 
 namespace brimvale::server {
 namespace {

@@ -1,4 +1,4 @@
-#include "server/realtime/ws_frame_reader.h"
+#include "server/ws/ws_frame_reader.h"
 
 #include <cstring>
 

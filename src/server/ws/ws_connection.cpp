@@ -1,4 +1,4 @@
-#include "server/realtime/ws_connection.h"
+#include "server/ws/ws_connection.h"
 
 #include <openssl/evp.h>
 #include <spdlog/spdlog.h>
@@ -12,6 +12,7 @@
 #include <boost/beast/websocket/rfc6455.hpp>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace brimvale::server {
 
@@ -542,6 +543,7 @@ void WsConnection::finish(CloseCause cause) {
         socket_.close(ignored);
     }
     onClosed(cause);
+    if (onFinished_) std::exchange(onFinished_, nullptr)();
 }
 
 }  // namespace brimvale::server
