@@ -9,7 +9,7 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/read.hpp>
-#include <boost/beast/websocket/rfc6455.hpp>
+#include <boost/beast/http/rfc7230.hpp>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -155,8 +155,10 @@ void WsConnection::answerUpgrade(const Request& request) {
         problem = "the upgrade request must be HTTP/1.1";
     } else if (request.find(http::field::host) == request.end()) {
         problem = "the upgrade request has no Host";
-    } else if (!beast::websocket::is_upgrade(request)) {
-        problem = "not a WebSocket upgrade request";
+    } else if (!http::token_list(request[http::field::upgrade]).exists("websocket")) {
+        problem = "the upgrade request has no \"Upgrade: websocket\"";
+    } else if (!http::token_list(request[http::field::connection]).exists("upgrade")) {
+        problem = "the upgrade request has no \"Connection: Upgrade\"";
     } else if (!validKey(key)) {
         problem = "missing or malformed Sec-WebSocket-Key";
     } else if (trimmed(request[http::field::sec_websocket_version]) != "13") {
