@@ -328,7 +328,9 @@ void WsConnection::send(std::string_view message) {
     {
         std::lock_guard lock(outMutex_);
         if (sendClosed_) return;
-        if (queuedFrames_ >= limits_.maxQueuedFrames) {
+        // Bytes not written yet: what waits in out_ and an asynchronous write still in flight.
+        const std::size_t queuedBytes = out_.size() - outPos_ + writing_.size();
+        if (queuedFrames_ >= limits_.maxQueuedFrames || queuedBytes >= limits_.maxQueuedBytes) {
             // A peer that does not read its frames must not hold the server's memory.
             spdlog::warn("websocket connection does not read its frames; closing it");
             out_.clear();

@@ -1,6 +1,6 @@
 // One server-side WebSocket connection of the room or chat service: the upgrade handshake, then binary
 // messages in (our own RFC 6455 framing, a size limit per message, a token-bucket rate limit, a heartbeat
-// deadline) and out (one write buffer, a bounded number of queued frames). Services derive from it;
+// deadline) and out (one write buffer, a queue bounded in frames and in bytes). Services derive from it;
 // onFrame and onClosed run on the connection's strand. send(), the close calls and abort() may be
 // called from any thread, also while the caller holds its own lock (they never call back into it).
 #pragma once

@@ -11,7 +11,10 @@ struct WsLimits {
     std::size_t maxMessageBytes = 64 * 1024;
     double ratePerSecond = 400.0;
     double rateBurst = 800.0;
+    // A peer that does not read what it is sent is closed once its queue holds either this many frames
+    // or this many bytes (64 KiB frames would reach the frame bound only at half a gigabyte).
     std::size_t maxQueuedFrames = 8192;
+    std::size_t maxQueuedBytes = 8 * 1024 * 1024;
     std::chrono::milliseconds heartbeatTimeout{10000};
     // Leave the ACKs of what peers send to the delayed-ACK rules (see DrainingSocket::delayAcks); our
     // clients send with TCP_NODELAY.
