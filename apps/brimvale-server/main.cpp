@@ -22,10 +22,10 @@
 #include "server/config/server_config.h"
 #include "server/http/http_server.h"
 #include "server/realtime/room_service.h"
-#include "server/realtime/token_verifier.h"
 #include "server/storage/store_factory.h"
 #include "server/tokens/realtime_token.h"
 #include "server/tokens/token_secret.h"
+#include "server/ws/token_verifier.h"
 
 using namespace brimvale::server;
 
@@ -131,12 +131,7 @@ int main(int argc, char** argv) {
     http::HttpServer server(options, router, metrics);
 
     // The realtime room and chat services share the port: WebSocket upgrades on /realtime and /chat.
-    WsLimits wsLimits;
-    wsLimits.maxMessageBytes = static_cast<std::size_t>(config.wsMaxMessageBytes);
-    wsLimits.ratePerSecond = config.wsRatePerSecond;
-    wsLimits.rateBurst = config.wsRateBurst;
-    wsLimits.maxQueuedFrames = static_cast<std::size_t>(config.wsMaxQueuedFrames);
-    wsLimits.heartbeatTimeout = std::chrono::milliseconds(config.heartbeatTimeoutMs);
+    const WsLimits wsLimits = config.wsLimits();
     RoomServiceConfig roomConfig;
     roomConfig.appId = config.realtimeAppId;
     roomConfig.gameVersion = config.gameVersion;

@@ -37,7 +37,7 @@
 
 #include "protocol/wire_codec.h"
 #include "server/realtime/room_service.h"
-#include "server/realtime/token_verifier.h"
+#include "server/ws/token_verifier.h"
 #include "server/tokens/realtime_token.h"
 
 namespace {

@@ -153,53 +153,33 @@ void ChatServiceCore::sendPrivate(std::shared_ptr<ChatSession> session, std::str
 }
 
 ChatService::ChatService(net::io_context& ioc, ChatServiceConfig config)
-    : core_(std::make_shared<ChatServiceCore>(ioc, std::move(config))) {}
+    : core_(std::make_shared<ChatServiceCore>(ioc, std::move(config))),
+      connections_(ioc, [core = core_](WsConnection::Socket socket) -> std::shared_ptr<WsConnection> {
+          return std::make_shared<ChatSession>(std::move(socket), core);
+      }) {}
 
 ChatService::~ChatService() {
     stop();
 }
 
 bool ChatService::listen(const net::ip::tcp::endpoint& endpoint, std::string* error) {
-    std::weak_ptr<ChatServiceCore> weak = core_;
-    core_->listener = std::make_shared<WsListener>(core_->ioc, [this, weak](WsConnection::Socket socket) {
-        if (auto core = weak.lock(); core && !core->stopping) accept(std::move(socket));
-    });
-    return core_->listener->listen(endpoint, error);
+    return connections_.listen(endpoint, error);
 }
 
 unsigned short ChatService::port() const {
-    return core_->listener ? core_->listener->port() : 0;
+    return connections_.port();
 }
 
 void ChatService::accept(WsConnection::Socket socket) {
-    auto session = std::make_shared<ChatSession>(std::move(socket), core_);
-    {
-        std::lock_guard lock(core_->sessionsMutex);
-        core_->sessions.emplace(session.get(), session);
-    }
-    session->start();
+    connections_.accept(std::move(socket));
 }
 
 void ChatService::accept(WsConnection::Socket socket, WsConnection::Request request) {
-    auto session = std::make_shared<ChatSession>(std::move(socket), core_);
-    {
-        std::lock_guard lock(core_->sessionsMutex);
-        core_->sessions.emplace(session.get(), session);
-    }
-    session->start(std::move(request));
+    connections_.accept(std::move(socket), std::move(request));
 }
 
 void ChatService::stop() {
-    if (core_->stopping.exchange(true)) return;
-    if (core_->listener) core_->listener->stop();
-    std::vector<std::shared_ptr<ChatSession>> live;
-    {
-        std::lock_guard lock(core_->sessionsMutex);
-        for (auto& [ptr, weak] : core_->sessions) {
-            if (auto s = weak.lock()) live.push_back(std::move(s));
-        }
-    }
-    for (auto& s : live) s->abort(CloseCause::Kicked);
+    connections_.stop();
 }
 
 }  // namespace brimvale::server

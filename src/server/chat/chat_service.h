@@ -9,8 +9,9 @@
 #include <memory>
 #include <string>
 
-#include "server/realtime/room_service.h"
-#include "server/realtime/ws_connection.h"
+#include "server/ws/token_verifier.h"
+#include "server/ws/ws_connection.h"
+#include "server/ws/ws_service.h"
 
 namespace brimvale::server {
 
@@ -41,6 +42,7 @@ public:
 
 private:
     std::shared_ptr<ChatServiceCore> core_;
+    WsService connections_;
 };
 
 }  // namespace brimvale::server

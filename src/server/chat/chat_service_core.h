@@ -7,14 +7,11 @@
 #include <boost/asio/strand.hpp>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "server/chat/chat_service.h"
-#include "server/realtime/ws_listener.h"
 
 namespace brimvale::server {
 
@@ -34,11 +31,6 @@ struct ChatServiceCore : std::enable_shared_from_this<ChatServiceCore> {
     boost::asio::io_context& ioc;
     ChatServiceConfig config;
     boost::asio::strand<boost::asio::io_context::executor_type> strand;
-    std::shared_ptr<WsListener> listener;
-
-    std::mutex sessionsMutex;
-    std::unordered_map<const ChatSession*, std::weak_ptr<ChatSession>> sessions;
-    std::atomic<bool> stopping{false};
 
 private:
     struct User {

@@ -7,41 +7,14 @@
 namespace brimvale::server {
 
 ChatSession::ChatSession(Socket socket, std::shared_ptr<ChatServiceCore> core)
-    : WsConnection(std::move(socket), core->ioc, core->config.limits), core_(std::move(core)) {}
+    : WsSession(std::move(socket), core->ioc, core->config.limits), core_(std::move(core)) {}
 
 std::shared_ptr<ChatSession> ChatSession::self() {
     return std::static_pointer_cast<ChatSession>(shared_from_this());
 }
 
-Frame ChatSession::frameOf(const wire::ChatEnvelope& envelope) {
-    auto frame = std::make_shared<std::string>();
-    envelope.SerializeToString(frame.get());
-    return frame;
-}
-
-Frame ChatSession::rateLimitFrame() {
-    wire::ChatEnvelope envelope;
-    envelope.mutable_service_error()->set_code(protocol::kRateLimited);
-    envelope.mutable_service_error()->set_message("rate limit exceeded");
-    return frameOf(envelope);
-}
-
-void ChatSession::serviceError(std::int32_t code, const std::string& message, bool close) {
-    out_.Clear();
-    out_.mutable_service_error()->set_code(code);
-    out_.mutable_service_error()->set_message(message);
-    if (close) {
-        sendThenClose(frameOf(out_), message);
-    } else {
-        send(frameOf(out_));
-    }
-}
-
 void ChatSession::kick(const std::string& reason) {
-    wire::ChatEnvelope envelope;
-    envelope.mutable_service_error()->set_code(protocol::kReplacedByNewLogin);
-    envelope.mutable_service_error()->set_message(reason);
-    sendThenClose(frameOf(envelope), reason);
+    sendThenClose(serviceErrorFrame(protocol::kReplacedByNewLogin, reason), reason);
 }
 
 void ChatSession::onFrame(const char* data, std::size_t size) {
@@ -104,39 +77,20 @@ void ChatSession::onFrame(const char* data, std::size_t size) {
 
 void ChatSession::authenticate(const wire::Authenticate& auth) {
     const auto& config = core_->config;
-    if (auth.app_id() != config.appId) return refuse("unknown application id");
+    if (auth.app_id() != config.appId) return refuseAuth("unknown application id");
     if (auth.app_version() != config.appVersion)
-        return refuse("application version " + auth.app_version() + " is not served");
-    std::string username;
-    std::string token;
-    for (const auto& v : auth.auth_values()) {
-        if (v.key() == "username") username = v.value();
-        if (v.key() == "Token") token = v.value();
-    }
-    if (username.empty() || token.empty())
-        return refuse("authentication values \"username\" and \"Token\" needed");
-    if (!auth.user_id().empty() && auth.user_id() != username) return refuse("user id differs from username");
-    const auto player = config.verifyToken ? config.verifyToken(token, config.tokenAppId) : std::nullopt;
-    if (!player) return refuse("invalid or expired token");
-    if (*player != username) return refuse("token was issued to another player");
+        return refuseAuth("application version " + auth.app_version() + " is not served");
+    auto credentials = checkCredentials(auth, config.verifyToken, config.tokenAppId);
+    if (!credentials.ok()) return refuseAuth(credentials.refusal);
     authenticated_ = true;
-    userId_ = username;
+    userId_ = std::move(credentials.player);
     out_.Clear();
     out_.mutable_auth_result()->set_ok(true);
     core_->online(self(), frameOf(out_));
 }
 
-void ChatSession::refuse(const std::string& reason) {
-    out_.Clear();
-    out_.mutable_auth_result()->set_ok(false);
-    out_.mutable_auth_result()->set_reason(reason);
-    sendThenClose(frameOf(out_), reason);
-}
-
 void ChatSession::onClosed(CloseCause) {
     if (authenticated_) core_->offline(self(), userId_);
-    std::lock_guard lock(core_->sessionsMutex);
-    core_->sessions.erase(this);
 }
 
 }  // namespace brimvale::server

@@ -77,6 +77,22 @@ Setting doubleSetting(std::string section, std::string key, double ServerConfig:
             }};
 }
 
+Setting boolSetting(std::string section, std::string key, bool ServerConfig::*field) {
+    return {section, key,
+            [field](ServerConfig& c, const toml::node& n) {
+                // Strictly a TOML boolean: value<bool>() would also take the number 0 or 1.
+                const auto* v = n.as_boolean();
+                if (!v) return false;
+                c.*field = v->get();
+                return true;
+            },
+            [field](ServerConfig& c, const std::string& t) {
+                if (t != "true" && t != "false") return false;
+                c.*field = t == "true";
+                return true;
+            }};
+}
+
 Setting pathSetting(std::string section, std::string key, std::filesystem::path ServerConfig::*field) {
     return {section, key,
             [field](ServerConfig& c, const toml::node& n) {
@@ -152,6 +168,8 @@ std::vector<Setting> allSettings() {
     s.push_back(doubleSetting("realtime", "rate_per_second", &ServerConfig::wsRatePerSecond));
     s.push_back(doubleSetting("realtime", "rate_burst", &ServerConfig::wsRateBurst));
     s.push_back(intSetting("realtime", "max_queued_frames", &ServerConfig::wsMaxQueuedFrames));
+    s.push_back(intSetting("realtime", "max_queued_bytes", &ServerConfig::wsMaxQueuedBytes));
+    s.push_back(boolSetting("realtime", "delay_acks", &ServerConfig::wsDelayAcks));
     s.push_back(stringSetting("ads", "store_id", &ServerConfig::adsStoreId));
     s.push_back(pathSetting("ads", "picture_dir", &ServerConfig::adsPictureDir));
     s.push_back({"ads", "showings",
@@ -181,6 +199,18 @@ std::string upper(std::string s) {
 std::filesystem::path ServerConfig::sqlitePath() const {
     if (databaseUrl.rfind("sqlite:", 0) == 0 && databaseUrl.size() > 7) return databaseUrl.substr(7);
     return dataDir / "brimvale.sqlite3";
+}
+
+WsLimits ServerConfig::wsLimits() const {
+    WsLimits limits;
+    limits.maxMessageBytes = static_cast<std::size_t>(wsMaxMessageBytes);
+    limits.ratePerSecond = wsRatePerSecond;
+    limits.rateBurst = wsRateBurst;
+    limits.maxQueuedFrames = static_cast<std::size_t>(wsMaxQueuedFrames);
+    limits.maxQueuedBytes = static_cast<std::size_t>(wsMaxQueuedBytes);
+    limits.heartbeatTimeout = std::chrono::milliseconds(heartbeatTimeoutMs);
+    limits.delayAcks = wsDelayAcks;
+    return limits;
 }
 
 std::map<std::string, std::string> processEnvironment() {
@@ -270,7 +300,7 @@ ConfigResult loadServerConfig(const std::filesystem::path& path, bool mustExist,
     }
     if (config.realtimeAppId.empty() || config.chatAppId.empty() || config.heartbeatTimeoutMs <= 0 ||
         config.wsMaxMessageBytes <= 0 || config.wsRatePerSecond <= 0 || config.wsRateBurst <= 0 ||
-        config.wsMaxQueuedFrames <= 0) {
+        config.wsMaxQueuedFrames <= 0 || config.wsMaxQueuedBytes <= 0) {
         result.error = "[realtime] settings must be non-empty and positive";
         return result;
     }

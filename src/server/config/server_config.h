@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "server/ws/ws_limits.h"
+
 namespace brimvale::server {
 
 struct ServerConfig {
@@ -68,11 +70,14 @@ struct ServerConfig {
     std::string realtimeAppId = "5d0c8e7a-3f41-4b6e-9a2d-7c18e0b4f953";
     std::string chatAppId = "a94e21c6-0b7d-4f38-8e55-12d6c3f7b08e";
     std::string gameVersion = "1.0";
-    std::int64_t heartbeatTimeoutMs = 10000;
-    std::int64_t wsMaxMessageBytes = 64 * 1024;
-    double wsRatePerSecond = 400.0;
-    double wsRateBurst = 800.0;
-    std::int64_t wsMaxQueuedFrames = 8192;
+    // The WebSocket limits of both services; the defaults are WsLimits' own.
+    std::int64_t heartbeatTimeoutMs = WsLimits{}.heartbeatTimeout.count();
+    std::int64_t wsMaxMessageBytes = static_cast<std::int64_t>(WsLimits{}.maxMessageBytes);
+    double wsRatePerSecond = WsLimits{}.ratePerSecond;
+    double wsRateBurst = WsLimits{}.rateBurst;
+    std::int64_t wsMaxQueuedFrames = static_cast<std::int64_t>(WsLimits{}.maxQueuedFrames);
+    std::int64_t wsMaxQueuedBytes = static_cast<std::int64_t>(WsLimits{}.maxQueuedBytes);
+    bool wsDelayAcks = WsLimits{}.delayAcks;
 
     // [ads]
     std::string adsStoreId;
@@ -80,6 +85,7 @@ struct ServerConfig {
     std::filesystem::path adsPictureDir;  // default: "ads" in the data directory
 
     std::filesystem::path sqlitePath() const;
+    WsLimits wsLimits() const;
     std::filesystem::path outboxDir() const { return dataDir / "outbox"; }
     bool usesPostgres() const {
         return databaseUrl.rfind("postgresql://", 0) == 0 || databaseUrl.rfind("postgres://", 0) == 0;

@@ -7,7 +7,6 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
-#include <boost/beast/websocket/rfc6455.hpp>
 
 #include <algorithm>
 #include <array>
@@ -130,22 +129,22 @@ private:
                 false);
         }
         Request request = parser_->release();
-        if (beast::websocket::is_upgrade(request)) {
-            std::string path(request.target().substr(0, request.target().find('?')));
-            if (const UpgradeHandler* upgrade = server_.upgradeHandlerFor(path)) {
-                // A client may not send frames before the 101 answer; bytes read past the request would be
-                // lost in the hand-over, so such a connection is refused rather than silently cut short.
-                if (buffer_.size() != 0) {
-                    busy_ = true;
-                    ++server_.inFlight_;
-                    return write(errorResponse(400, "BadRequest", "MalformedRequest",
-                                               "Data followed the upgrade request"),
-                                 false);
-                }
-                stream_.expires_never();
-                (*upgrade)(stream_.release_socket(), std::move(request));
-                return;
+        // Every request on a WebSocket path goes to its service, which also answers the ones that are no
+        // proper upgrade (a POST, a missing "Upgrade: websocket") with 400 naming the problem.
+        std::string path(request.target().substr(0, request.target().find('?')));
+        if (const UpgradeHandler* upgrade = server_.upgradeHandlerFor(path)) {
+            // A client may not send frames before the 101 answer; bytes read past the request would be
+            // lost in the hand-over, so such a connection is refused rather than silently cut short.
+            if (buffer_.size() != 0) {
+                busy_ = true;
+                ++server_.inFlight_;
+                return write(errorResponse(400, "BadRequest", "MalformedRequest",
+                                           "Data followed the upgrade request"),
+                             false);
             }
+            stream_.expires_never();
+            (*upgrade)(stream_.release_socket(), std::move(request));
+            return;
         }
         busy_ = true;
         ++server_.inFlight_;

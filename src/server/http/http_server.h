@@ -1,6 +1,7 @@
 // brimvale-server's HTTP/1.1 listener (Boost.Beast) on a pool of threads, shared by every service on the
-// one port. Plain requests go to the Handler; WebSocket upgrade requests on a registered path are handed,
-// socket and request, to that path's UpgradeHandler (the realtime room and chat services use this).
+// one port. Plain requests go to the Handler; every request on a registered WebSocket path is handed,
+// socket and request, to that path's UpgradeHandler (the realtime room and chat services use this), which
+// also answers the requests there that are no WebSocket upgrade.
 //
 // Threads: the Handler runs on a listener thread and must not block for long; it may hand work elsewhere
 // and call Respond later from any thread, exactly once. An UpgradeHandler also runs on a listener thread and
@@ -56,7 +57,7 @@ public:
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
 
-    // Takes over WebSocket upgrades whose target path (without the query) equals `path`.
+    // Takes over the requests whose target path (without the query) equals `path`.
     void addUpgradeHandler(const std::string& path, UpgradeHandler handler);
 
     // Binds and listens without serving yet, so that port() is known (an ephemeral port included)

@@ -33,8 +33,10 @@ void Room::admit(std::shared_ptr<RoomSession> session, std::int32_t actor, std::
     joined->set_max_players(settings.maxPlayers);
     joined->set_is_visible(settings.isVisible);
     joined->set_is_open(settings.isOpen);
-    session->send(RoomSession::frameOf(envelope));
+    // The session learns its room before the client can answer the joined frame: its strand runs the
+    // posted entry before the read of anything the client sends next.
     session->enteredRoom(shared_from_this(), actor);
+    session->send(RoomSession::frameOf(envelope));
 
     auto* entered = envelope.mutable_player_entered()->mutable_player();
     entered->set_actor(actor);

@@ -14,7 +14,7 @@
 
 #include "brimvale_wire.pb.h"
 #include "server/realtime/room_directory.h"
-#include "server/realtime/ws_connection.h"
+#include "server/ws/ws_connection.h"
 
 namespace brimvale::server {
 

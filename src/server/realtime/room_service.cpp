@@ -106,58 +106,34 @@ void RoomServiceCore::setProperties(std::shared_ptr<Room> room, protocol::Proper
         });
 }
 
-void RoomServiceCore::addSession(const std::shared_ptr<RoomSession>& session) {
-    std::lock_guard lock(sessionsMutex);
-    sessions.emplace(session.get(), session);
-}
-
-void RoomServiceCore::removeSession(const RoomSession* session) {
-    std::lock_guard lock(sessionsMutex);
-    sessions.erase(session);
-}
-
 RoomService::RoomService(net::io_context& ioc, RoomServiceConfig config)
-    : core_(std::make_shared<RoomServiceCore>(ioc, std::move(config))) {}
+    : core_(std::make_shared<RoomServiceCore>(ioc, std::move(config))),
+      connections_(ioc, [core = core_](WsConnection::Socket socket) -> std::shared_ptr<WsConnection> {
+          return std::make_shared<RoomSession>(std::move(socket), core);
+      }) {}
 
 RoomService::~RoomService() {
     stop();
 }
 
 bool RoomService::listen(const net::ip::tcp::endpoint& endpoint, std::string* error) {
-    std::weak_ptr<RoomServiceCore> weak = core_;
-    core_->listener = std::make_shared<WsListener>(core_->ioc, [this, weak](WsConnection::Socket socket) {
-        if (auto core = weak.lock(); core && !core->stopping) accept(std::move(socket));
-    });
-    return core_->listener->listen(endpoint, error);
+    return connections_.listen(endpoint, error);
 }
 
 unsigned short RoomService::port() const {
-    return core_->listener ? core_->listener->port() : 0;
+    return connections_.port();
 }
 
 void RoomService::accept(WsConnection::Socket socket) {
-    auto session = std::make_shared<RoomSession>(std::move(socket), core_);
-    core_->addSession(session);
-    session->start();
+    connections_.accept(std::move(socket));
 }
 
 void RoomService::accept(WsConnection::Socket socket, WsConnection::Request request) {
-    auto session = std::make_shared<RoomSession>(std::move(socket), core_);
-    core_->addSession(session);
-    session->start(std::move(request));
+    connections_.accept(std::move(socket), std::move(request));
 }
 
 void RoomService::stop() {
-    if (core_->stopping.exchange(true)) return;
-    if (core_->listener) core_->listener->stop();
-    std::vector<std::shared_ptr<RoomSession>> live;
-    {
-        std::lock_guard lock(core_->sessionsMutex);
-        for (auto& [ptr, weak] : core_->sessions) {
-            if (auto s = weak.lock()) live.push_back(std::move(s));
-        }
-    }
-    for (auto& s : live) s->abort(CloseCause::Kicked);
+    connections_.stop();
 }
 
 std::uint64_t RoomService::eventsRelayed() const {
@@ -165,8 +141,7 @@ std::uint64_t RoomService::eventsRelayed() const {
 }
 
 std::size_t RoomService::connectionCount() const {
-    std::lock_guard lock(core_->sessionsMutex);
-    return core_->sessions.size();
+    return connections_.connectionCount();
 }
 
 }  // namespace brimvale::server

@@ -8,19 +8,14 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <chrono>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 
-#include "server/realtime/ws_connection.h"
+#include "server/ws/token_verifier.h"
+#include "server/ws/ws_connection.h"
+#include "server/ws/ws_service.h"
 
 namespace brimvale::server {
-
-// Checks a realtime token for an application; gives the player id it was issued to, or nothing.
-using TokenVerifier =
-    std::function<std::optional<std::string>(std::string_view token, std::string_view appId)>;
 
 struct RoomServiceConfig {
     std::string appId;  // the application id clients must name
@@ -57,6 +52,7 @@ public:
 
 private:
     std::shared_ptr<RoomServiceCore> core_;
+    WsService connections_;
 };
 
 }  // namespace brimvale::server

@@ -1,19 +1,16 @@
 // State the room service's sessions and rooms share: configuration, the room directory with its
-// strand, the live sessions and counters. Internal to src/server/realtime.
+// strand and counters. Internal to src/server/realtime.
 #pragma once
 
 #include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/strand.hpp>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <unordered_map>
 
 #include "brimvale_wire.pb.h"
 #include "server/realtime/room_directory.h"
 #include "server/realtime/room_service.h"
-#include "server/realtime/ws_listener.h"
 
 namespace brimvale::server {
 
@@ -33,19 +30,11 @@ struct RoomServiceCore : std::enable_shared_from_this<RoomServiceCore> {
     void leave(std::shared_ptr<Room> room, std::int32_t actor, wire::PlayerLeft::Reason reason);
     void setProperties(std::shared_ptr<Room> room, protocol::Properties changes);
 
-    void addSession(const std::shared_ptr<RoomSession>& session);
-    void removeSession(const RoomSession* session);
-
     boost::asio::io_context& ioc;
     RoomServiceConfig config;
     boost::asio::strand<boost::asio::io_context::executor_type> directoryStrand;
     RoomDirectory directory;
     std::atomic<std::uint64_t> eventsRelayed{0};
-    std::shared_ptr<WsListener> listener;
-
-    std::mutex sessionsMutex;
-    std::unordered_map<const RoomSession*, std::weak_ptr<RoomSession>> sessions;
-    std::atomic<bool> stopping{false};
 
 private:
     void finishAdmission(const std::shared_ptr<RoomSession>& session, const Admission& admission,

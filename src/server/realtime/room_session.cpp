@@ -30,16 +30,10 @@ bool settingsFrom(const wire::RoomOptions& options, RoomSettings& out) {
 }  // namespace
 
 RoomSession::RoomSession(Socket socket, std::shared_ptr<RoomServiceCore> core)
-    : WsConnection(std::move(socket), core->ioc, core->config.limits), core_(std::move(core)) {}
+    : WsSession(std::move(socket), core->ioc, core->config.limits), core_(std::move(core)) {}
 
 std::shared_ptr<RoomSession> RoomSession::self() {
     return std::static_pointer_cast<RoomSession>(shared_from_this());
-}
-
-Frame RoomSession::frameOf(const wire::RoomEnvelope& envelope) {
-    auto frame = std::make_shared<std::string>();
-    envelope.SerializeToString(frame.get());
-    return frame;
 }
 
 void RoomSession::fail(Operation op, std::int32_t code, const std::string& message) {
@@ -49,25 +43,6 @@ void RoomSession::fail(Operation op, std::int32_t code, const std::string& messa
     failed->set_code(code);
     failed->set_message(message);
     send(frameOf(out_));
-}
-
-void RoomSession::serviceError(std::int32_t code, const std::string& message, bool close) {
-    out_.Clear();
-    auto* error = out_.mutable_service_error();
-    error->set_code(code);
-    error->set_message(message);
-    if (close) {
-        sendThenClose(frameOf(out_), message);
-    } else {
-        send(frameOf(out_));
-    }
-}
-
-Frame RoomSession::rateLimitFrame() {
-    wire::RoomEnvelope envelope;
-    envelope.mutable_service_error()->set_code(protocol::kRateLimited);
-    envelope.mutable_service_error()->set_message("rate limit exceeded");
-    return frameOf(envelope);
 }
 
 void RoomSession::onFrame(const char* data, std::size_t size) {
@@ -191,31 +166,13 @@ void RoomSession::authenticate(const wire::Authenticate& auth) {
         return refuseAuth("game version " + auth.app_version() + " is not served; this service runs " +
                           config.gameVersion);
     }
-    std::string username;
-    std::string token;
-    for (const auto& v : auth.auth_values()) {
-        if (v.key() == "username") username = v.value();
-        if (v.key() == "Token") token = v.value();
-    }
-    if (username.empty() || token.empty())
-        return refuseAuth("authentication values \"username\" and \"Token\" needed");
-    if (!auth.user_id().empty() && auth.user_id() != username)
-        return refuseAuth("user id differs from username");
-    const auto player = config.verifyToken ? config.verifyToken(token, config.appId) : std::nullopt;
-    if (!player) return refuseAuth("invalid or expired token");
-    if (*player != username) return refuseAuth("token was issued to another player");
+    auto credentials = checkCredentials(auth, config.verifyToken, config.appId);
+    if (!credentials.ok()) return refuseAuth(credentials.refusal);
     authenticated_ = true;
-    userId_ = username;
+    userId_ = std::move(credentials.player);
     out_.Clear();
     out_.mutable_auth_result()->set_ok(true);
     send(frameOf(out_));
-}
-
-void RoomSession::refuseAuth(const std::string& reason) {
-    out_.Clear();
-    out_.mutable_auth_result()->set_ok(false);
-    out_.mutable_auth_result()->set_reason(reason);
-    sendThenClose(frameOf(out_), reason);
 }
 
 bool RoomSession::startJoin(Operation op) {
@@ -288,7 +245,6 @@ void RoomSession::onClosed(CloseCause cause) {
         core_->leave(std::move(room_), actor_, reason);
         room_.reset();
     }
-    core_->removeSession(this);
 }
 
 }  // namespace brimvale::server

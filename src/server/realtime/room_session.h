@@ -8,14 +8,14 @@
 #include <string>
 
 #include "brimvale_wire.pb.h"
-#include "server/realtime/ws_connection.h"
+#include "server/ws/ws_session.h"
 
 namespace brimvale::server {
 
 class Room;
 struct RoomServiceCore;
 
-class RoomSession : public WsConnection {
+class RoomSession : public WsSession<wire::RoomEnvelope> {
 public:
     RoomSession(Socket socket, std::shared_ptr<RoomServiceCore> core);
 
@@ -26,26 +26,19 @@ public:
 
     const std::string& userId() const { return userId_; }
 
-    static Frame frameOf(const wire::RoomEnvelope& envelope);
-
 protected:
     void onFrame(const char* data, std::size_t size) override;
     void onClosed(CloseCause cause) override;
-    Frame rateLimitFrame() override;
 
 private:
     void authenticate(const wire::Authenticate& auth);
-    void refuseAuth(const std::string& reason);
     void raiseEvent();
     void leaveRoom();
     bool startJoin(wire::OperationFailed::Operation op);
     void fail(wire::OperationFailed::Operation op, std::int32_t code, const std::string& message);
-    void serviceError(std::int32_t code, const std::string& message, bool close);
     std::shared_ptr<RoomSession> self();
 
     std::shared_ptr<RoomServiceCore> core_;
-    wire::RoomEnvelope in_;
-    wire::RoomEnvelope out_;
     std::string relayed_;  // the encoded event being relayed, its memory reused
     bool authenticated_ = false;
     bool joining_ = false;

@@ -186,6 +186,25 @@ TEST_F(BadInputTest, EachBadInputIsAnsweredOrClosedWithAReasonAndOtherRoomsGoOn)
     ASSERT_TRUE(pumpUntil([&] { return a.listener.saw("left:C3"); }));
 }
 
+TEST_F(BadInputTest, ARefusalTooLongForACloseFrameStillReachesTheClientAsItsCloseReason) {
+    // The refusal names the client's version: two-byte characters that cross the close frame's limit.
+    std::string version = "x";
+    for (int i = 0; i < 60; ++i) version += "\xc3\xa9";
+    const std::string refusal = "game version " + version + " is not served; this service runs 1.0";
+    RawPeer peer(rooms_->port());
+    wire::RoomEnvelope e;
+    auto* auth = e.mutable_authenticate();
+    auth->set_app_id(kAppId);
+    auth->set_app_version(version);
+    peer.send(e);
+    const auto answer = peer.next();
+    ASSERT_TRUE(answer && answer->has_auth_result());
+    EXPECT_EQ(answer->auth_result().reason(), refusal);
+    const std::string reason = peer.closeReason();
+    EXPECT_GE(reason.size(), 120u);
+    EXPECT_EQ(refusal.rfind(reason, 0), 0u) << reason;
+}
+
 TEST_F(BadInputTest, MutatedFramesFromManyPeersLeaveTheServerServingOtherRooms) {
     auto& a = connectedPlayer("A1");
     auto& b = connectedPlayer("B2");

@@ -1,6 +1,10 @@
 // The room and chat services mounted on the backend's HTTP listener, as brimvale-server wires them:
-// WebSocket upgrades on "/realtime" and "/chat" of the one port reach the services.
+// WebSocket upgrades on "/realtime" and "/chat" of the one port reach the services, and other requests
+// on those paths are refused by them with 400 naming the problem.
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <boost/asio/write.hpp>
 
 #include "e2e/realtime/realtime_fixture.h"
 #include "server/http/http_server.h"
@@ -18,6 +22,95 @@ struct ChatConnected : platform::ChatListener {
         messages.push_back(sender + ">" + message);
     }
 };
+
+// One request on a fresh connection; everything the server sends until it ends the stream (5 s at most).
+std::string exchange(unsigned short port, const std::string& request) {
+    boost::asio::io_context io;
+    boost::asio::ip::tcp::socket socket(io);
+    socket.connect({boost::asio::ip::make_address("127.0.0.1"), port});
+    timeval timeout{5, 0};
+    ::setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    boost::asio::write(socket, boost::asio::buffer(request));
+    std::string answer;
+    char chunk[4096];
+    for (;;) {
+        boost::system::error_code ec;
+        const auto n = socket.read_some(boost::asio::buffer(chunk), ec);
+        answer.append(chunk, n);
+        if (ec) break;
+    }
+    return answer;
+}
+
+TEST(MountedOnHttp, RequestsOnTheWebSocketPathsThatAreNoUpgradeGet400NamingTheProblem) {
+    auto tokens = std::make_shared<server::RealtimeToken>("another test secret, thirty-two bytes or more");
+    server::http::Metrics metrics;
+    server::http::HttpServerOptions options;
+    server::http::HttpServer http(
+        options,
+        [](server::http::Request, const std::string&, server::http::Respond respond) {
+            respond(server::http::makeResponse(404, "{}"));
+        },
+        metrics);
+    server::RoomServiceConfig roomConfig;
+    roomConfig.appId = kAppId;
+    roomConfig.verifyToken = server::verifierFor(tokens);
+    server::RoomService rooms(http.ioContext(), roomConfig);
+    server::ChatServiceConfig chatConfig;
+    chatConfig.appId = kChatAppId;
+    chatConfig.tokenAppId = kAppId;
+    chatConfig.verifyToken = server::verifierFor(tokens);
+    server::ChatService chat(http.ioContext(), chatConfig);
+    http.addUpgradeHandler("/realtime",
+                           [&](boost::asio::ip::tcp::socket socket, server::http::Request request) {
+                               rooms.accept(std::move(socket), std::move(request));
+                           });
+    http.addUpgradeHandler("/chat", [&](boost::asio::ip::tcp::socket socket, server::http::Request request) {
+        chat.accept(std::move(socket), std::move(request));
+    });
+    std::string error;
+    ASSERT_TRUE(http.start(error)) << error;
+
+    const std::string upgradeHeaders =
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n";
+    const struct {
+        const char* name;
+        std::string request;
+        const char* answer;   // start of the status line
+        const char* problem;  // text the body names, empty for none
+    } cases[] = {
+        {"POST to /chat", "POST /chat HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 2\r\n\r\n{}",
+         "HTTP/1.1 400", "the upgrade request must use GET"},
+        {"POST with upgrade headers to /realtime",
+         "POST /realtime HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n" +
+             upgradeHeaders + "Content-Length: 0\r\n\r\n",
+         "HTTP/1.1 400", "the upgrade request must use GET"},
+        {"GET /realtime without Upgrade", "GET /realtime HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n", "HTTP/1.1 400",
+         "the upgrade request has no \"Upgrade: websocket\""},
+        {"GET /chat?x=1 upgrading to another protocol",
+         "GET /chat?x=1 HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: h2c\r\nConnection: Upgrade\r\n" +
+             upgradeHeaders + "\r\n",
+         "HTTP/1.1 400", "the upgrade request has no \"Upgrade: websocket\""},
+        {"GET /chat without Connection: Upgrade",
+         "GET /chat HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n" + upgradeHeaders + "\r\n",
+         "HTTP/1.1 400", "the upgrade request has no \"Connection: Upgrade\""},
+        {"another path stays plain HTTP",
+         "GET /other HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n", "HTTP/1.1 404", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto answer = exchange(http.port(), c.request);
+        EXPECT_EQ(answer.rfind(c.answer, 0), 0u) << answer;
+        const auto body = answer.substr(std::min(answer.size(), answer.find("\r\n\r\n") + 4));
+        if (*c.problem) {
+            EXPECT_EQ(body, c.problem) << answer;
+        }
+    }
+
+    rooms.stop();
+    chat.stop();
+    http.stop(std::chrono::milliseconds(1000));
+}
 
 TEST(MountedOnHttp, RoomAndChatServicesAnswerOnTheHttpPort) {
     auto tokens = std::make_shared<server::RealtimeToken>("another test secret, thirty-two bytes or more");

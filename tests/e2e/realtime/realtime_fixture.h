@@ -18,7 +18,7 @@
 #include "platform/net/ws_realtime_client.h"
 #include "server/chat/chat_service.h"
 #include "server/realtime/room_service.h"
-#include "server/realtime/token_verifier.h"
+#include "server/ws/token_verifier.h"
 #include "server/tokens/realtime_token.h"
 
 namespace brimvale::testing {

@@ -36,6 +36,8 @@ public:
     RawSocket& operator=(const RawSocket&) = delete;
 
     bool connected() const { return connected_; }
+    // Keeps the kernel from taking much of what the server sends while the test does not read.
+    void setReceiveBuffer(int bytes) { ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &bytes, sizeof bytes); }
     void write(const std::string& bytes) {
         std::size_t at = 0;
         while (at < bytes.size()) {
@@ -281,6 +283,59 @@ TEST_F(WsFramingTest, BrokenFramesAndClosesEndTheStreamWithTheirCloseCode) {
         EXPECT_EQ(close->payload.substr(2), c.reason);
         EXPECT_TRUE(peer.endOfStream());
     }
+}
+
+class SendQueueTest : public WsFramingTest {
+protected:
+    void SetUp() override {
+        auto config = defaultRoomConfig();
+        config.limits.heartbeatTimeout = std::chrono::seconds(10);
+        config.limits.maxQueuedBytes = 256 * 1024;  // the frame bound (100000) is far away
+        startServices(config);
+    }
+    // An authenticated peer in room "flood".
+    std::unique_ptr<RawSocket> inRoom(const std::string& player) {
+        auto peer = std::make_unique<RawSocket>(rooms_->port());
+        peer->write(upgradeRequest() + binary(authenticate(player)));
+        EXPECT_NE(peer->readHead().find("HTTP/1.1 101"), std::string::npos);
+        auto ok = readEnvelope(*peer);
+        EXPECT_TRUE(ok && ok->auth_result().ok());
+        wire::RoomEnvelope join;
+        join.mutable_join_or_create_room()->set_room_name("flood");
+        join.mutable_join_or_create_room()->set_player_name(player);
+        join.mutable_join_or_create_room()->mutable_options()->set_is_open(true);
+        peer->write(binary(join));
+        for (int i = 0; i < 10; ++i) {
+            auto e = readEnvelope(*peer);
+            if (!e || e->has_room_joined()) break;
+        }
+        return peer;
+    }
+};
+
+TEST_F(SendQueueTest, APeerThatStopsReadingLargeFramesIsClosedOnceItsQueueHoldsTooManyBytes) {
+    auto sender = inRoom("S1");
+    auto reader = inRoom("R2");
+    reader->setReceiveBuffer(64 * 1024);
+    // 400 events of 48 KB for a peer that reads none of them: far more than the kernel buffers hold.
+    const auto big = binary(event(7, 3 * 4000));
+    ASSERT_LT(big.size(), 64u * 1024);
+    for (int i = 0; i < 400; ++i) sender->write(big);
+
+    int events = 0;
+    std::optional<ServerFrame> close;
+    for (int i = 0; i < 500; ++i) {
+        auto frame = readFrame(*reader);
+        if (!frame) break;
+        if (frame->opcode == 0x8) {
+            close = std::move(frame);
+            break;
+        }
+        ++events;
+    }
+    ASSERT_TRUE(close) << events << " events and no close frame";
+    EXPECT_EQ(close->payload.substr(2), "send queue overflow");
+    EXPECT_LT(events, 400);
 }
 
 }  // namespace

@@ -58,6 +58,57 @@ TEST_F(ServerConfigTest, MistakesAreReportedNotIgnored) {
     EXPECT_TRUE(loadServerConfig(dir_ / "missing.toml", false, {}).ok) << "no file at all runs on defaults";
 }
 
+TEST_F(ServerConfigTest, EveryWebSocketLimitComesFromTheFileOrItsEnvironmentVariable) {
+    auto file = write(R"(
+[realtime]
+heartbeat_timeout_ms = 2500
+max_message_bytes = 8192
+rate_per_second = 50.5
+rate_burst = 75
+max_queued_frames = 300
+max_queued_bytes = 1048576
+delay_acks = false
+)");
+    auto fromFile = loadServerConfig(file, true, {});
+    ASSERT_TRUE(fromFile.ok) << fromFile.error;
+    const WsLimits f = fromFile.config.wsLimits();
+    EXPECT_EQ(f.heartbeatTimeout, std::chrono::milliseconds(2500));
+    EXPECT_EQ(f.maxMessageBytes, 8192u);
+    EXPECT_EQ(f.ratePerSecond, 50.5);
+    EXPECT_EQ(f.rateBurst, 75.0);
+    EXPECT_EQ(f.maxQueuedFrames, 300u);
+    EXPECT_EQ(f.maxQueuedBytes, 1048576u);
+    EXPECT_FALSE(f.delayAcks);
+
+    auto fromEnv = loadServerConfig(file, true,
+                                    {{"BRIMVALE_REALTIME_HEARTBEAT_TIMEOUT_MS", "4000"},
+                                     {"BRIMVALE_REALTIME_MAX_MESSAGE_BYTES", "16384"},
+                                     {"BRIMVALE_REALTIME_RATE_PER_SECOND", "20"},
+                                     {"BRIMVALE_REALTIME_RATE_BURST", "40"},
+                                     {"BRIMVALE_REALTIME_MAX_QUEUED_FRAMES", "100"},
+                                     {"BRIMVALE_REALTIME_MAX_QUEUED_BYTES", "65536"},
+                                     {"BRIMVALE_REALTIME_DELAY_ACKS", "true"}});
+    ASSERT_TRUE(fromEnv.ok) << fromEnv.error;
+    const WsLimits e = fromEnv.config.wsLimits();
+    EXPECT_EQ(e.heartbeatTimeout, std::chrono::milliseconds(4000));
+    EXPECT_EQ(e.maxMessageBytes, 16384u);
+    EXPECT_EQ(e.ratePerSecond, 20.0);
+    EXPECT_EQ(e.rateBurst, 40.0);
+    EXPECT_EQ(e.maxQueuedFrames, 100u);
+    EXPECT_EQ(e.maxQueuedBytes, 65536u);
+    EXPECT_TRUE(e.delayAcks);
+}
+
+TEST_F(ServerConfigTest, WebSocketLimitsThatMakeNoSenseAreRefused) {
+    for (const char* line : {"delay_acks = \"no\"", "delay_acks = 0", "max_queued_bytes = 0",
+                             "max_queued_frames = -1", "heartbeat_timeout_ms = 0"}) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(loadServerConfig(write(std::string("[realtime]\n") + line + "\n"), true, {}).ok);
+    }
+    EXPECT_FALSE(loadServerConfig(write(""), true, {{"BRIMVALE_REALTIME_DELAY_ACKS", "maybe"}}).ok);
+    EXPECT_FALSE(loadServerConfig(write(""), true, {{"BRIMVALE_REALTIME_MAX_QUEUED_BYTES", "-5"}}).ok);
+}
+
 TEST_F(ServerConfigTest, PasswordCostNeverGoesBelowTheMinimum) {
     auto r =
         loadServerConfig(write("[passwords]\nargon_memory_kib = 1024\nargon_iterations = 1\n"), true, {});
@@ -81,6 +132,22 @@ TEST(ServerConfigDefaults, RealtimeAndChatAppIdsMatchTheGamesOwnConfig) {
     EXPECT_EQ(game["services"]["photon_app_id"].value<std::string>(), defaults.realtimeAppId);
     EXPECT_EQ(game["services"]["photon_chat_id"].value<std::string>(), defaults.chatAppId);
     EXPECT_EQ(defaults.gameVersion, "1.0");
+}
+
+// The sample settings file shows the server's real defaults.
+TEST(ServerConfigDefaults, TheShippedServerSettingsFileHoldsTheDefaults) {
+    auto loaded =
+        loadServerConfig(std::string(BRIMVALE_SOURCE_DIR) + "/config/brimvale-server.toml", true, {});
+    ASSERT_TRUE(loaded.ok) << loaded.error;
+    const WsLimits shipped = loaded.config.wsLimits();
+    const WsLimits defaults;
+    EXPECT_EQ(shipped.heartbeatTimeout, defaults.heartbeatTimeout);
+    EXPECT_EQ(shipped.maxMessageBytes, defaults.maxMessageBytes);
+    EXPECT_EQ(shipped.ratePerSecond, defaults.ratePerSecond);
+    EXPECT_EQ(shipped.rateBurst, defaults.rateBurst);
+    EXPECT_EQ(shipped.maxQueuedFrames, defaults.maxQueuedFrames);
+    EXPECT_EQ(shipped.maxQueuedBytes, defaults.maxQueuedBytes);
+    EXPECT_EQ(shipped.delayAcks, defaults.delayAcks);
 }
 
 }  // namespace

@@ -82,10 +82,13 @@ TEST_F(HttpServerTest, BindGivesThePortBeforeAnyThreadServesSoSettingsNamingItAr
     EXPECT_NE(exchange("GET /x HTTP/1.1\r\nHost: a\r\n\r\n").find(linkBase), std::string::npos);
 }
 
-TEST_F(HttpServerTest, UpgradeOnARegisteredPathHandsOverTheSocketAndOthersStayPlainHttp) {
+TEST_F(HttpServerTest, RequestsOnARegisteredPathHandOverTheSocketAndOthersStayPlainHttp) {
     start();
     EXPECT_EQ(exchange(upgradeRequest("/ws?room=1")), "taken over");
     EXPECT_EQ(upgradedTarget_, "/ws?room=1");
+    // The service on the path answers whatever comes there, also a request that is no upgrade.
+    EXPECT_EQ(exchange("POST /ws HTTP/1.1\r\nHost: a\r\nContent-Length: 2\r\n\r\n{}"), "taken over");
+    EXPECT_EQ(upgradedTarget_, "/ws");
     std::string plain = exchange(upgradeRequest("/other"));
     EXPECT_NE(plain.find("HTTP/1.1 200"), std::string::npos) << plain;
     EXPECT_NE(plain.find("/other from 127.0.0.1"), std::string::npos);

@@ -1,8 +1,7 @@
-// The room directory's admission decisions and the connection rate limit.
+// The room directory's admission decisions.
 #include <gtest/gtest.h>
 
 #include "server/realtime/room_directory.h"
-#include "server/realtime/token_bucket.h"
 
 namespace brimvale::server {
 namespace {
@@ -54,19 +53,6 @@ TEST(RoomDirectory, UnavailableRoomsStopMatchingAndEmptyRoomsDisappear) {
     EXPECT_EQ(dir.size(), 0u);
     EXPECT_EQ(dir.join("B2A1").errorCode, protocol::kGameDoesNotExist);
     EXPECT_TRUE(dir.joinOrCreate("B2A1", match(3)).created);
-}
-
-TEST(TokenBucket, AllowsTheBurstThenTheRate) {
-    const auto t0 = TokenBucket::Clock::now();
-    TokenBucket bucket(10.0, 5.0, t0);
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(bucket.take(t0));
-    EXPECT_FALSE(bucket.take(t0));
-    EXPECT_TRUE(bucket.take(t0 + std::chrono::milliseconds(100)));
-    EXPECT_FALSE(bucket.take(t0 + std::chrono::milliseconds(100)));
-    // A long quiet spell refills to the burst, not beyond.
-    const auto later = t0 + std::chrono::seconds(60);
-    for (int i = 0; i < 5; ++i) EXPECT_TRUE(bucket.take(later));
-    EXPECT_FALSE(bucket.take(later));
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "server/realtime/ws_listener.h"
+#include "server/ws/ws_listener.h"
 
 #include <spdlog/spdlog.h>
 #include <boost/asio/post.hpp>

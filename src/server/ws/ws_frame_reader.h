@@ -65,7 +65,8 @@ private:
 
 // Appends one complete, unmasked frame.
 void appendWsFrame(std::string& out, WsOpcode opcode, std::string_view payload);
-// Appends a close frame with `code` and `reason` (cut to kWsMaxCloseReason bytes).
+// Appends a close frame with `code` and `reason`, cut to at most kWsMaxCloseReason bytes at a UTF-8
+// character boundary.
 void appendWsClose(std::string& out, std::uint16_t code, std::string_view reason);
 
 }  // namespace brimvale::server

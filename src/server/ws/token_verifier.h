@@ -1,13 +1,20 @@
-// Adapts the backend's realtime token module to the verifier the room and chat services take.
-// The returned function may be called from any thread at once.
+// The check of a realtime token that the room and chat services take, and its adapters to the backend's
+// realtime token module. A TokenVerifier may be called from any thread at once.
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 
-#include "server/realtime/room_service.h"
 #include "server/tokens/realtime_token.h"
 
 namespace brimvale::server {
+
+// Checks a realtime token for an application; gives the player id it was issued to, or nothing.
+using TokenVerifier =
+    std::function<std::optional<std::string>(std::string_view token, std::string_view appId)>;
 
 inline TokenVerifier verifierFor(std::shared_ptr<const RealtimeToken> tokens) {
     return [tokens = std::move(tokens)](std::string_view token,

@@ -1,6 +1,6 @@
 // One server-side WebSocket connection of the room or chat service: the upgrade handshake, then binary
 // messages in (our own RFC 6455 framing, a size limit per message, a token-bucket rate limit, a heartbeat
-// deadline) and out (one write buffer, a bounded number of queued frames). Services derive from it;
+// deadline) and out (one write buffer, a queue bounded in frames and in bytes). Services derive from it;
 // onFrame and onClosed run on the connection's strand. send(), the close calls and abort() may be
 // called from any thread, also while the caller holds its own lock (they never call back into it).
 #pragma once
@@ -16,28 +16,19 @@
 #include <boost/beast/http/string_body.hpp>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "server/realtime/draining_socket.h"
-#include "server/realtime/token_bucket.h"
-#include "server/realtime/ws_frame_reader.h"
+#include "server/ws/draining_socket.h"
+#include "server/ws/token_bucket.h"
+#include "server/ws/ws_frame_reader.h"
+#include "server/ws/ws_limits.h"
 
 namespace brimvale::server {
-
-struct WsLimits {
-    std::size_t maxMessageBytes = 64 * 1024;
-    double ratePerSecond = 400.0;
-    double rateBurst = 800.0;
-    std::size_t maxQueuedFrames = 8192;
-    std::chrono::milliseconds heartbeatTimeout{10000};
-    // Leave the ACKs of what peers send to the delayed-ACK rules (see DrainingSocket::delayAcks); our
-    // clients send with TCP_NODELAY.
-    bool delayAcks = true;
-};
 
 // Why a connection ended, as the services report it to the other players.
 enum class CloseCause { ClosedByPeer, HeartbeatLost, Kicked };
@@ -71,6 +62,9 @@ public:
     void keepWithoutHeartbeats(std::chrono::milliseconds keep);
 
     const Executor& strand() const { return strand_; }
+
+    // Runs once on the strand after onClosed (WsService forgets the connection there). Set before start().
+    void setOnFinished(std::function<void()> onFinished) { onFinished_ = std::move(onFinished); }
 
 protected:
     // One binary message arrived (on the strand). The bytes are valid during the call only.
@@ -141,6 +135,9 @@ private:
     bool inBatch_ = false;     // a handler on this thread writes out_ when it ends
     bool shutdownWhenFlushed_ = false;
     bool socketClosed_ = false;
+
+    // Set before start(), run once by finish(); last, away from the members every frame touches.
+    std::function<void()> onFinished_;
 };
 
 }  // namespace brimvale::server

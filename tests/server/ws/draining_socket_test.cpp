@@ -13,7 +13,7 @@
 #include <string>
 #include <thread>
 
-#include "server/realtime/draining_socket.h"
+#include "server/ws/draining_socket.h"
 
 namespace brimvale::server {
 namespace {

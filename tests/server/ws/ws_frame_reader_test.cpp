@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "server/realtime/ws_frame_reader.h"
+#include "server/ws/ws_frame_reader.h"
 
 namespace brimvale::server {
 namespace {
@@ -230,6 +230,28 @@ TEST(WsFrameWriter, ServerFramesAreUnmaskedWithTheShortestLength) {
     appendWsClose(close, kWsClosePolicy, std::string(200, 'r'));
     ASSERT_EQ(close.size(), 2 + 2 + kWsMaxCloseReason);  // a control frame holds 125 bytes
     EXPECT_EQ(close.substr(0, 4), std::string("\x88\x7d\x03\xf0", 4));
+}
+
+TEST(WsFrameWriter, ALongCloseReasonIsCutAtACharacterBoundary) {
+    // The reason must stay valid UTF-8: a client drops a close reason that is not.
+    struct Case {
+        std::string reason;
+        std::size_t kept;
+    } cases[] = {
+        {std::string(122, 'a') + "\xc3\xa9", 122},             // a two-byte character across the cut
+        {std::string(121, 'a') + "\xe2\x82\xac", 121},         // three bytes
+        {std::string(120, 'a') + "\xf0\x9f\x8e\xb1xyz", 120},  // four bytes
+        {std::string(121, 'a') + "\xc3\xa9" + "tail", 123},    // the character ends right at the cut
+        {"\xc3\xa9t\xc3\xa9", 5},                              // short reasons stay whole
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kept);
+        std::string close;
+        appendWsClose(close, kWsClosePolicy, c.reason);
+        ASSERT_EQ(close.size(), 2 + 2 + c.kept);
+        EXPECT_EQ(static_cast<unsigned char>(close[1]), 2 + c.kept);
+        EXPECT_EQ(close.substr(4), c.reason.substr(0, c.kept));
+    }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "server/realtime/ws_frame_reader.h"
+#include "server/ws/ws_frame_reader.h"
 
 #include <cstring>
 
@@ -25,6 +25,10 @@ void unmask(char* data, std::size_t size, const unsigned char key[4]) {
         std::memcpy(data + i, &v, 8);
     }
     for (; i < size; ++i) data[i] = static_cast<char>(data[i] ^ key[i & 3]);
+}
+
+bool isContinuationByte(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
 }
 
 bool validCloseCode(std::uint16_t code) {
@@ -166,7 +170,14 @@ void appendWsFrame(std::string& out, WsOpcode opcode, std::string_view payload) 
 }
 
 void appendWsClose(std::string& out, std::uint16_t code, std::string_view reason) {
-    if (reason.size() > kWsMaxCloseReason) reason = reason.substr(0, kWsMaxCloseReason);
+    if (reason.size() > kWsMaxCloseReason) {
+        // Cut before the character that crosses the limit: the reason must stay valid UTF-8, and a
+        // character is at most four bytes (three continuation bytes after its lead).
+        std::size_t cut = kWsMaxCloseReason;
+        for (int back = 0; back < 3 && cut > 0 && isContinuationByte(reason[cut]); ++back) --cut;
+        if (isContinuationByte(reason[cut])) cut = kWsMaxCloseReason;  // not UTF-8 anyway
+        reason = reason.substr(0, cut);
+    }
     char body[2 + kWsMaxCloseReason];
     body[0] = static_cast<char>(code >> 8);
     body[1] = static_cast<char>(code & 0xFF);

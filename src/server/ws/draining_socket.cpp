@@ -1,4 +1,4 @@
-#include "server/realtime/draining_socket.h"
+#include "server/ws/draining_socket.h"
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>

@@ -1,5 +1,5 @@
 // TCP listener for the WebSocket services: accepts connections, each on its own strand of the pool,
-// and hands the socket to the service. Created and stopped by the server's wiring (any thread);
+// and hands the socket to the service. Created and stopped by WsService (any thread);
 // accepting runs on the io_context's threads.
 #pragma once
 

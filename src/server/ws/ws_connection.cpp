@@ -1,4 +1,4 @@
-#include "server/realtime/ws_connection.h"
+#include "server/ws/ws_connection.h"
 
 #include <openssl/evp.h>
 #include <spdlog/spdlog.h>
@@ -9,9 +9,10 @@
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/http/read.hpp>
-#include <boost/beast/websocket/rfc6455.hpp>
+#include <boost/beast/http/rfc7230.hpp>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 namespace brimvale::server {
 
@@ -154,8 +155,10 @@ void WsConnection::answerUpgrade(const Request& request) {
         problem = "the upgrade request must be HTTP/1.1";
     } else if (request.find(http::field::host) == request.end()) {
         problem = "the upgrade request has no Host";
-    } else if (!beast::websocket::is_upgrade(request)) {
-        problem = "not a WebSocket upgrade request";
+    } else if (!http::token_list(request[http::field::upgrade]).exists("websocket")) {
+        problem = "the upgrade request has no \"Upgrade: websocket\"";
+    } else if (!http::token_list(request[http::field::connection]).exists("upgrade")) {
+        problem = "the upgrade request has no \"Connection: Upgrade\"";
     } else if (!validKey(key)) {
         problem = "missing or malformed Sec-WebSocket-Key";
     } else if (trimmed(request[http::field::sec_websocket_version]) != "13") {
@@ -325,7 +328,9 @@ void WsConnection::send(std::string_view message) {
     {
         std::lock_guard lock(outMutex_);
         if (sendClosed_) return;
-        if (queuedFrames_ >= limits_.maxQueuedFrames) {
+        // Bytes not written yet: what waits in out_ and an asynchronous write still in flight.
+        const std::size_t queuedBytes = out_.size() - outPos_ + writing_.size();
+        if (queuedFrames_ >= limits_.maxQueuedFrames || queuedBytes >= limits_.maxQueuedBytes) {
             // A peer that does not read its frames must not hold the server's memory.
             spdlog::warn("websocket connection does not read its frames; closing it");
             out_.clear();
@@ -542,6 +547,7 @@ void WsConnection::finish(CloseCause cause) {
         socket_.close(ignored);
     }
     onClosed(cause);
+    if (onFinished_) std::exchange(onFinished_, nullptr)();
 }
 
 }  // namespace brimvale::server
