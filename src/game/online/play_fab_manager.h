@@ -23,14 +23,6 @@ namespace game {
 class FacebookManager;
 class FacebookFriendsMenu;
 
-// The match-event codes the session manager handles.
-namespace SessionEventCodes {
-inline constexpr std::uint8_t OpponentPausedMatching = 141;
-inline constexpr std::uint8_t OpponentResumedMatching = 142;
-inline constexpr std::uint8_t RackPositions = 198;
-inline constexpr std::uint8_t OpponentReady = 199;
-}  // namespace SessionEventCodes
-
 class PlayFabManager : public engine::Component, public brimvale::platform::RealtimeListener {
 public:
     using ObjectRef = engine::Ref<engine::GameObject>;

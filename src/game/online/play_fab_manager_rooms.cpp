@@ -223,29 +223,25 @@ void PlayFabManager::loadImageOpponent(const std::string& url) {
 }
 
 void PlayFabManager::OnEvent(std::uint8_t code, const bp::PayloadValue& payload, std::int32_t) {
+    using brimvale::protocol::MatchEvent;
     GameManager& gm = GameManager::Instance();
-    switch (code) {
-        case SessionEventCodes::OpponentPausedMatching:
-        case SessionEventCodes::OpponentResumedMatching:
+    // The other device is outside input: the session's events are checked as the table's are, and one
+    // that does not fit its code is left alone (the match room, which is handed the same event, logs it).
+    const MatchPayload converted = RealtimeMatchLink::fromWire(payload);
+    if (MatchRoom::check(code, converted) != brimvale::protocol::PayloadCheck::Fits) return;
+    switch (static_cast<MatchEvent>(code)) {
+        case MatchEvent::MatchingPaused:
+        case MatchEvent::MatchingResumed:
             if (gm.MatchPlayersCanvas && gm.MatchPlayersCanvas->activeInHierarchy())
                 if (auto* screen = gm.controlAvatars.get())
-                    screen->opponentPaused(code == SessionEventCodes::OpponentPausedMatching);
+                    screen->opponentPaused(static_cast<MatchEvent>(code) == MatchEvent::MatchingPaused);
             break;
-        case SessionEventCodes::RackPositions: {
-            auto converted = RealtimeMatchLink::fromWire(payload);
-            auto* positions = std::get_if<std::vector<engine::Vec3>>(&converted);
-            if (!positions) {
-                engine::log().warn("rack positions ignored: the payload is a {}",
-                                   brimvale::protocol::kindName(payload));
-                break;
-            }
-            gm.initPositions = *positions;
+        case MatchEvent::RackPositions:
+            gm.initPositions = std::get<std::vector<engine::Vec3>>(converted);
             gm.receivedInitPositions = true;
             break;
-        }
-        case SessionEventCodes::OpponentReady: {
-            const auto* text = std::get_if<std::string>(&payload);
-            std::string_view s = text ? std::string_view(*text) : std::string_view();
+        case MatchEvent::CueReady: {
+            std::string_view s = std::get<std::string>(converted);
             auto dash = s.find('-');
             int index = 0, time = 0;
             if (dash == std::string_view::npos || !parseInt(s.substr(0, dash), index) ||

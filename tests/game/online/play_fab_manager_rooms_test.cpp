@@ -180,10 +180,16 @@ TEST_F(OnlineRooms, TheJoinerOpensTheTableOnlyAfterTheRackPositionsArrive) {
     ann.realtime->raiseEvent(199, std::string("0-0"));
     frames(30);
     EXPECT_FALSE(inScene("GameScene"));
+    // A rack of the wrong length is not a rack: the joiner keeps waiting.
     ann.realtime->raiseEvent(198, bp::PayloadValue{brimvale::protocol::VectorArray{{1, 2, 3}, {4, 5, 6}}});
+    frames(30);
+    EXPECT_FALSE(inScene("GameScene"));
+    brimvale::protocol::VectorArray rack;
+    for (int n = 1; n <= 15; ++n) rack.push_back({static_cast<float>(n), 5.0f, 0.0f});
+    ann.realtime->raiseEvent(198, bp::PayloadValue{rack});
     ASSERT_TRUE(runUntil([this] { return inScene("GameScene"); }, 10));
-    ASSERT_EQ(gm.initPositions.size(), 2u);
-    EXPECT_EQ(gm.initPositions[1].y, 5.0f);
+    ASSERT_EQ(gm.initPositions.size(), 15u);
+    EXPECT_EQ(gm.initPositions[1].x, 2.0f);
     EXPECT_TRUE(gm.receivedInitPositions);
     frames(2);
     EXPECT_EQ(gm.coinsCount, 75);
