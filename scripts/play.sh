@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game and its server, starts brimvale-server on its embedded defaults (SQLite in a data
-# folder under build/), and opens the game. Without a display the game plays a scripted offline frame
-# headless and prints what happens. Extra arguments go to the game.
+# folder under build/), and opens the game on it, at its start scene. Without a display the game plays a
+# scripted offline frame headless and prints what happens. Extra arguments go to the game.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -26,8 +26,8 @@ done
 echo "[play] brimvale-server is serving on http://$address (health: /healthz)"
 
 if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  echo "[play] opening the game: an offline frame for two players on this machine"
-  ./build/release/apps/brimvale/brimvale "$@"
+  echo "[play] opening the game on brimvale-server (a second player: the same command with --profile NAME)"
+  ./build/release/apps/brimvale/brimvale --server "http://$address" "$@"
 else
   echo "[play] no display: playing a scripted offline frame headless (one line per game event)"
   ./build/release/apps/brimvale/brimvale --headless --scenario scenarios/full_frame.toml "$@"

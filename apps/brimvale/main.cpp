@@ -10,6 +10,7 @@
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/core/engine.h"
 #include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
 #include "game/core/client_config.h"
 #include "game/core/game_manager.h"
 #include "game/core/program_files.h"
@@ -18,6 +19,7 @@
 #include "game/match/match_room.h"
 #include "game/scenario/scenario_runner.h"
 #include "game/scenes/game_scene.h"
+#include "game/scenes/login_splash_scene.h"
 #include "wiring/game_client.h"
 #ifdef BRIMVALE_HAS_WINDOW
 #include "run_window.h"
@@ -43,6 +45,8 @@ struct Options {
     bool noVsync = false;
     bool mute = false;
     bool fullRedraw = false;
+    std::string server;   // brimvale-server's URL: the online game, from the start scene
+    std::string profile;  // keeps one player's preferences and device id apart from another's
 };
 
 // Reads the deployment settings; false (with the reason on standard error) when they are unusable.
@@ -73,8 +77,9 @@ void prepareOfflineTable(int table) {
     gm.payoutCoins = 0;
 }
 
-// The game's client: an engine headless on the fixed clock or in the window, with no outside services
-// (the offline table). nullptr (with the reason on standard error) when it cannot be built.
+// The game's client: an engine headless on the fixed clock or in the window, with the network services
+// of --server, or none (the offline table). nullptr (with the reason on standard error) when it cannot be
+// built.
 std::unique_ptr<brimvale::wiring::GameClient> makeClient(const Options& opt, bool window) {
     brimvale::wiring::GameClientOptions o;
     o.window = window;
@@ -83,7 +88,13 @@ std::unique_ptr<brimvale::wiring::GameClient> makeClient(const Options& opt, boo
     o.height = opt.height;
     o.vsync = !opt.noVsync && opt.benchFrames == 0;
     o.audio = !opt.mute;
-    o.services = brimvale::wiring::ServiceKind::Offline;
+    o.services =
+        opt.server.empty() ? brimvale::wiring::ServiceKind::Offline : brimvale::wiring::ServiceKind::Network;
+    o.serverUrl = opt.server;
+    // Each profile is a folder of its own beside the default preferences, so two windows on one machine
+    // are two players.
+    if (!opt.profile.empty())
+        o.profileDir = engine::Prefs::defaultPath().parent_path() / "profiles" / opt.profile;
     std::string error;
     auto client = brimvale::wiring::GameClient::make(o, error);
     if (!client) std::fprintf(stderr, "brimvale: %s\n", error.c_str());
@@ -148,6 +159,16 @@ int runInWindow(const Options& opt) {
         };
         return runWindow(client->engine(), w);
     }
+    if (!opt.server.empty()) {
+        // The online game: the start scene logs in (as a guest, or as the profile remembers) and goes on
+        // to the menu.
+        w.setup = [&](engine::Engine& e, WindowControl&) {
+            game::registerTableScenes(e.scenes());
+            game::registerOnlineScenes(e.scenes(), client->onlineServices());
+            return e.scenes().loadNow("LoginSplash");
+        };
+        return runWindow(client->engine(), w);
+    }
     w.setup = [&](engine::Engine& e, WindowControl&) {
         prepareOfflineTable(opt.table);
         game::registerTableScenes(e.scenes());
@@ -183,6 +204,11 @@ int main(int argc, char** argv) {
     app.add_option("--height", opt.height, "Window height")->check(CLI::Range(240, 4320));
     app.add_flag("--no-vsync", opt.noVsync, "Do not wait for the display between frames");
     app.add_flag("--mute", opt.mute, "Open no sound device");
+    app.add_option("--server", opt.server,
+                   "Play online against brimvale-server at this URL (http://host:port)");
+    app.add_option(
+        "--profile", opt.profile,
+        "Keep this player's preferences and device id in a profile of its own (two windows, two players)");
     app.add_flag("--full-redraw", opt.fullRedraw,
                  "Draw every frame whole, not only what changed since the previous frame");
     CLI11_PARSE(app, argc, argv);

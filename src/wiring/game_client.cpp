@@ -62,4 +62,15 @@ std::unique_ptr<GameClient> GameClient::make(const GameClientOptions& options, s
     return c;
 }
 
+game::OnlineServices GameClient::onlineServices() {
+    game::OnlineServices o;
+    o.backend = services_->backend();
+    o.realtime = services_->realtime();
+    o.chat = services_->chat();
+    o.prefs = prefs_.get();
+    // The session manager adds the application, version and authentication; the address is ours.
+    o.realtimeSettings = services_->realtimeSettings("");
+    return o;
+}
+
 }  // namespace brimvale::wiring

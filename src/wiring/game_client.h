@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/prefs/prefs.h"
+#include "game/online/online_services.h"
 #include "wiring/game_engine.h"
 #include "wiring/services.h"
 
@@ -34,6 +35,9 @@ public:
     GameEngine& engine() { return *engine_; }
     Services& services() { return *services_; }
     engine::Prefs& prefs() { return *prefs_; }
+    // What the online session (the start scene's PlayFabManager) is given: these services, the profile's
+    // preferences and where the realtime service listens. Offline the service pointers are null.
+    game::OnlineServices onlineServices();
 
 private:
     GameClient() = default;
