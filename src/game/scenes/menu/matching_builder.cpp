@@ -26,6 +26,8 @@ namespace {
 constexpr float kFrameY = 60.0f;
 constexpr float kStakeY = -200.0f;
 constexpr float kAvatarSize = 170.0f;
+// The stakes wait beyond the canvas's sides and slide in at the reveal.
+constexpr float kStakeStartX = 760.0f;
 
 // A clip moving the object's anchored position from `from` to `to` in `length` seconds.
 engine::AnimationClip moveClip(const std::string& name, Vec2 from, Vec2 to, float length) {
@@ -74,7 +76,7 @@ MatchingParts buildMatching(engine::Scene& s, MatchSession* session) {
     canvas.addComponent<engine::RectTransform>();
     canvas.addComponent<engine::Canvas>().sortingOrder = 10;
     // The screen covers the menu and keeps its touches.
-    fill(s, "Backdrop", canvas, {0.04f, 0.12f, 0.11f, 0.97f}, true);
+    fill(s, "Backdrop", canvas, {0.04f, 0.12f, 0.11f, 1}, true);
     auto& heading = text(ui(s, "Heading", canvas, {0.5f, 1}, {0, -60}, {900, 56}), "Finding an opponent", 40);
     heading.bold = true;
     heading.color = {1, 0.86f, 0.3f, 1};
@@ -118,11 +120,12 @@ MatchingParts buildMatching(engine::Scene& s, MatchSession* session) {
 
     const StakeParts center = stake(s, "CenterCoins", canvas, {0, -550}, "CenterCoin", "CenterPayoutCoins");
     const StakeParts left =
-        stake(s, "LeftCoins", canvas, {-500, kStakeY}, "OpponentCoinImage", "OpponentPayoutCoins");
-    const StakeParts right = stake(s, "RightCoins", canvas, {500, kStakeY}, "MyCoinImage", "MyPayoutCoins");
+        stake(s, "LeftCoins", canvas, {-kStakeStartX, kStakeY}, "OpponentCoinImage", "OpponentPayoutCoins");
+    const StakeParts right =
+        stake(s, "RightCoins", canvas, {kStakeStartX, kStakeY}, "MyCoinImage", "MyPayoutCoins");
     addClips(center.pill, {moveClip("CoinsCenter", {0, -550}, {0, kStakeY}, 0.5f)});
-    addClips(left.pill, {moveClip("OppontentCoins", {-500, kStakeY}, {-200, kStakeY}, 0.5f)});
-    addClips(right.pill, {moveClip("MyCoinsA", {500, kStakeY}, {200, kStakeY}, 0.5f)});
+    addClips(left.pill, {moveClip("OppontentCoins", {-kStakeStartX, kStakeY}, {-200, kStakeY}, 0.5f)});
+    addClips(right.pill, {moveClip("MyCoinsA", {kStakeStartX, kStakeY}, {200, kStakeY}, 0.5f)});
 
     engine::Button& cancel =
         labelButton(s, "CancelMatching", canvas, {0.5f, 0}, {0, 60}, {220, 70}, "button_red", "Cancel", 30);
@@ -154,6 +157,8 @@ MatchingParts buildMatching(engine::Scene& s, MatchSession* session) {
     reel.avatarTemplate = &tile;
     for (int i = 0; i < kAvatars; ++i) reel.sprites.push_back(art(avatarSpriteName(i)));
     reel.speed = 30.0f;
+    reel.rightCoinsPos = kStakeStartX;
+    reel.leftCoinsPos = -kStakeStartX;
     reel.opponentNameText = &opponentName;
     reel.noAvatarSprite = art("avatar_none");
     reel.cancelGameButton = &cancelObject;

@@ -31,7 +31,7 @@ TablesParts buildTables(engine::Scene& s, GameObject& root) {
     h.bold = true;
     h.color = {1, 0.86f, 0.3f, 1};
     engine::Button& back =
-        labelButton(s, "BackToMenu", canvas, {0, 1}, {100, -60}, {150, 64}, "button_grey", "Back", 28);
+        labelButton(s, "BackToMenu", canvas, {0, 0}, {100, 50}, {150, 64}, "button_grey", "Back", 28);
     std::vector<GameObject*> buttons;
     const Vec2 size{280, 230};
     for (std::size_t i = 0; i < kTableChoices.size(); ++i) {
