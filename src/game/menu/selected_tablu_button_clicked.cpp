@@ -5,6 +5,7 @@
 #include "engine/ui/button.h"
 #include "game/core/game_manager.h"
 #include "game/menu/init_menu_script.h"
+#include "game/online/match_session.h"
 
 namespace game {
 
@@ -32,10 +33,10 @@ void SelectedTabluButtonClicked::startGame() {
     }
     if (menu) menu->backToMenuFromTableSelect();
     const std::string message = std::to_string(fee) + ";" + std::to_string(tableNumber);
-    if (challengeFriend)
-        challengeFriend(gm.challengedFriendID, message);
+    if (menu && menu->session)
+        menu->session->challengeFriend(gm.challengedFriendID, message);
     else
-        engine::log().info("challenge {} to table {}: no friends session to send it", gm.challengedFriendID,
+        engine::log().warn("challenge of {} ({}) not sent: no online session", gm.challengedFriendID,
                            message);
 }
 

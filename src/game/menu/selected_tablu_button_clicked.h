@@ -4,9 +4,6 @@
 // pending, sends the challenge instead. Main thread only.
 #pragma once
 
-#include <functional>
-#include <string>
-
 #include "engine/core/component.h"
 
 namespace game {
@@ -15,9 +12,6 @@ class SelectedTabluButtonClicked : public engine::Component {
 public:
     int tableNumber = 0;
     int fee = 0;
-    // Sends a pending challenge to GameManager.challengedFriendID with "<fee>;<table>" (the session
-    // manager's challengeFriend); unset, the challenge is only logged.
-    std::function<void(const std::string& friendId, const std::string& message)> challengeFriend;
 
     // Installs startGame as the button's only click handler.
     void awake() override;

@@ -1,11 +1,13 @@
 // MatchSession: the session manager's operations that the menu, the matching screen and the winner
 // screen call — the random join, coin changes, the counters, the ready flag, the room owner, the
-// room's players and leaving it. The screens reach the realtime and backend clients only through it.
-// The session manager implements it; the scene builders hand it to the screens (ScreenServices).
-// Main thread only; an implementation may answer later through the notifications it already has.
+// room's players, leaving it, and a friend's challenge. The screens reach the realtime and backend clients
+// only through it. The session manager implements it; the scene builders hand it to the screens
+// (ScreenServices). Main thread only; an implementation may answer later through the notifications it already
+// has.
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace game {
 
@@ -25,6 +27,8 @@ public:
     // Players in the current room, this one included; 0 outside a room.
     virtual std::size_t playerCount() const = 0;
     virtual void leaveRoom() = 0;
+    // Sends the challenge "<fee>;<table>" to the friend with backend id `friendId`.
+    virtual void challengeFriend(const std::string& friendId, const std::string& message) = 0;
 };
 
 }  // namespace game

@@ -45,6 +45,7 @@ struct StillSession : game::MatchSession {
     void clearRoomOwner() override {}
     std::size_t playerCount() const override { return 2; }
     void leaveRoom() override {}
+    void challengeFriend(const std::string&, const std::string&) override {}
 };
 
 struct ScreenShots : ::testing::Test {

@@ -101,15 +101,8 @@ TEST_F(MenuTest, APendingChallengeSendsFeeAndTableAndReturnsToTheMenu) {
     gm.inviteFriendActivated = true;
     gm.challengedFriendID = "F1";
     menu().showSelectTableScene(true);
-    std::string to, message;
-    component<SelectedTabluButtonClicked>("TableButton3")->challengeFriend = [&](const std::string& id,
-                                                                                 const std::string& m) {
-        to = id;
-        message = m;
-    };
     click("TableButton3");
-    EXPECT_EQ(to, "F1");
-    EXPECT_EQ(message, "500;3");
+    EXPECT_EQ(session.challenges, (std::vector<std::pair<std::string, std::string>>{{"F1", "500;3"}}));
     EXPECT_TRUE(gm.inviteFriendActivated);
     EXPECT_TRUE(active("MenuCanvas"));
     EXPECT_EQ(session.joins, 0);

@@ -57,6 +57,7 @@ struct RecordingSession : MatchSession {
     bool imReady = false;
     bool opponentReady = false;
     std::size_t players = 1;
+    std::vector<std::pair<std::string, std::string>> challenges;
 
     void JoinRoomAndStartGame() override { ++joins; }
     void addCoinsRequest(int count) override {
@@ -74,6 +75,9 @@ struct RecordingSession : MatchSession {
     void leaveRoom() override {
         ++leaves;
         players = 0;
+    }
+    void challengeFriend(const std::string& friendId, const std::string& message) override {
+        challenges.emplace_back(friendId, message);
     }
     void opponentIsReady() {
         opponentReady = true;
