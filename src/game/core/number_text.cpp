@@ -29,13 +29,16 @@ namespace {
 std::string scaled(long long amount, long long unit, const char* suffix) {
     if (amount % unit == 0) return std::to_string(amount / unit) + suffix;
     // "0.0": one decimal, rounded half away from zero as the platform's formatting does.
-    double v = static_cast<double>(amount) / static_cast<double>(unit);
-    double r = std::round(v * 10.0) / 10.0;
-    char buf[48];
-    std::snprintf(buf, sizeof buf, "%.1f", r);
-    return std::string(buf) + suffix;
+    return formatOneDecimal(static_cast<double>(amount) / static_cast<double>(unit)) + suffix;
 }
 }  // namespace
+
+std::string formatOneDecimal(double value) {
+    const double r = std::round(value * 10.0) / 10.0;
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%.1f", r == 0.0 ? 0.0 : r);
+    return buf;
+}
 
 std::string formatPrize(long long amount) {
     if (amount < 1000) return std::to_string(amount);

@@ -14,5 +14,7 @@ std::string formatCoins(long long amount);
 // Below 1000 the number; below a million thousands with "k"; else millions with "M". A whole multiple
 // is written without decimals ("5k", "30M"), otherwise with one rounded decimal ("4.5k", "1.5M").
 std::string formatPrize(long long amount);
+// Pattern "0.0": one decimal, rounded half away from zero ("3.0", "2.5").
+std::string formatOneDecimal(double value);
 
 }  // namespace game

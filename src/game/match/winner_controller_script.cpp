@@ -4,12 +4,18 @@
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
+#include "engine/log/log.h"
+#include "engine/prefs/prefs.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/core/game_manager.h"
 #include "game/core/number_text.h"
 #include "game/core/static_strings.h"
 #include "game/match/match_log.h"
+#include "game/online/match_session.h"
+#include "game/table/cue_controller.h"
+#include "platform/social/social_network.h"
 
 namespace game {
 
@@ -50,6 +56,7 @@ void WinnerControllerScript::start() {
         if (reardShareText)
             if (auto* t = reardShareText->getComponent<engine::Text>())
                 t->text = "+" + std::to_string(StaticStrings::rewardCoinsForShareViaFacebook);
+        if (!loggedInWithFacebook() && shareButton) shareButton->setActive(false);
         rematchRequest = false;
         sentRematch = false;
         const engine::Ref<engine::GameObject>& winner = gm.iWon ? myObject : opponentObject;
@@ -57,6 +64,9 @@ void WinnerControllerScript::start() {
             if (auto* a = winner->getComponent<engine::Animator>()) a->play("WinnerOpponentAnimation");
         const std::size_t sound = gm.iWon ? 0 : 1;
         if (sound < audioSources.size() && audioSources[sound]) audioSources[sound]->play();
+        if (gm.iWon && session) session->addCoinsRequest(gm.payoutCoins * 2);
+        if (gm.avatarMy && myImage) myImage->sprite = gm.avatarMy;
+        if (gm.avatarOpponent && oppoImage) oppoImage->sprite = gm.avatarOpponent;
         if (myName) myName->text = gm.nameMy;
         if (oppoText) oppoText->text = gm.nameOpponent;
         if (prizeText)
@@ -125,6 +135,47 @@ void WinnerControllerScript::sendRematchRequest() {
     gm.resetAllData();
     engine::Engine::get().scenes().load("GameScene");
     removeOnEventCall();
+}
+
+void WinnerControllerScript::loadMenuScene() {
+    GameManager& gm = GameManager::Instance();
+    engine::Engine::get().scenes().load("Menu");
+    if (gm.matchRoom) gm.matchRoom->setBackgroundTimeout(0.0f);
+    if (!gm.offlineMode) raiseMatchEvent(MatchEvent::LeftWinnerScreen, std::int32_t{1});
+    removeOnEventCall();
+    if (auto* cue = gm.cueController.get()) cue->removeOnEventCall();
+    if (session) {
+        session->leaveRoom();
+        session->clearRoomOwner();
+    }
+    gm.roomOwner = false;
+    gm.resetAllData();
+}
+
+bool WinnerControllerScript::loggedInWithFacebook() const {
+    return prefs != nullptr && prefs->getString("LoggedType") == "Facebook";
+}
+
+void WinnerControllerScript::share() {
+    if (!loggedInWithFacebook() || social == nullptr) return;
+    brimvale::platform::ShareLinkRequest request;
+    request.link = StaticStrings::facebookShareLinkAndroid;
+    request.title = StaticStrings::facebookShareLinkTitle;
+    social->shareLink(request, [self = engine::Ref<WinnerControllerScript>(this)](
+                                   const brimvale::platform::ShareResult& result) {
+        if (self) self->ShareCallback(result);
+    });
+}
+
+void WinnerControllerScript::ShareCallback(const brimvale::platform::ShareResult& result) {
+    if (result.cancelled) return;
+    if (!result.error.empty()) {
+        engine::log().warn("share failed: {}", result.error);
+        return;
+    }
+    // A share the network names by its post is not rewarded; every other successful share is.
+    if (result.postId.empty() && session)
+        session->addCoinsRequest(StaticStrings::rewardCoinsForShareViaFacebook);
 }
 
 void WinnerControllerScript::hideMyMessageBubble() {

@@ -2,7 +2,10 @@
 // winner screen's chat and rematch handshake. It lays out the phrase buttons (the basic phrases and
 // those of the owned packs), sends a tapped phrase to the other device (193) and shows it in the own
 // bubble, and shows the opponent's phrases, leave (194) and rematch request (195) in the opponent's
-// bubble. On the table each bubble hides again 6 s after its last phrase. Main thread only.
+// bubble. On the table each bubble hides again 6 s after its last phrase. On the winner screen it also
+// shows both players, pays the pot to the winner, shows the prize, shares the result on the social
+// network for a reward and leaves for the menu. Main thread only; the share answer arrives from the
+// social network's poll.
 #pragma once
 
 #include <string>
@@ -14,12 +17,20 @@
 
 namespace engine {
 class GameObject;
+class Prefs;
 class Image;
 class Text;
 class AudioSource;
 }  // namespace engine
 
+namespace brimvale::platform {
+class SocialNetwork;
+struct ShareResult;
+}  // namespace brimvale::platform
+
 namespace game {
+
+class MatchSession;
 
 class WinnerControllerScript : public engine::Component {
 public:
@@ -44,6 +55,12 @@ public:
     engine::Ref<engine::GameObject> reardShareText;
     bool messageDialogVisible = false;
 
+    // Given by the scene builder (any may be null): the session manager that pays the pot and leaves
+    // the room, the social network the result is shared on, and the stored preferences.
+    MatchSession* session = nullptr;
+    brimvale::platform::SocialNetwork* social = nullptr;
+    engine::Prefs* prefs = nullptr;
+
     void awake() override;
     void start() override;
     void onDestroy() override;
@@ -51,6 +68,9 @@ public:
     void sendMessageButton();
     void SendMessageEvent(const std::string& text);
     void sendRematchRequest();
+    void loadMenuScene();
+    void share();
+    void ShareCallback(const brimvale::platform::ShareResult& result);
     void hideMyMessageBubble();
     void hideOppoMessageBubble();
     void removeOnEventCall();
@@ -63,6 +83,7 @@ private:
     void addButton(const std::string& phrase);
     void showBubble(const engine::Ref<engine::GameObject>& bubble, const std::string& text);
     void playDialog(const char* clip);
+    bool loggedInWithFacebook() const;
 
     MatchRoom::Subscription handler_;
     std::vector<std::string> phrases_;

@@ -14,6 +14,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "game/online/match_session.h"
 #include "game/online/online_services.h"
 #include "platform/backend/backend_service.h"
 #include "platform/realtime/realtime_client.h"
@@ -23,7 +24,9 @@ namespace game {
 class FacebookManager;
 class FacebookFriendsMenu;
 
-class PlayFabManager : public engine::Component, public brimvale::platform::RealtimeListener {
+class PlayFabManager : public engine::Component,
+                       public brimvale::platform::RealtimeListener,
+                       public MatchSession {
 public:
     using ObjectRef = engine::Ref<engine::GameObject>;
     using Record = std::map<std::string, brimvale::platform::UserDataRecord>;
@@ -85,17 +88,24 @@ public:
 
     // The player record.
     void setInitNewAccountData();
-    void addCoinsRequest(int count);
+    void addCoinsRequest(int count) override;
     void setUsedCue(int index, int power, int aim, int time);
     void updateBoughtCues(int index);
     void updateBoughtChats(int index);
     void getPlayerDataRequest();
-    void updateCoinsTextMenu();
-    void updateCoinsTextShop();
+    void updateCoinsTextMenu() override;
+    void updateCoinsTextShop() override;
 
     // The realtime service and the match's room.
     void GetPhotonToken();
-    void JoinRoomAndStartGame();
+    void JoinRoomAndStartGame() override;
+
+    // What the screens around the table ask of the session (MatchSession).
+    void setImReady(bool ready) override { imReady = ready; }
+    void clearRoomOwner() override { roomOwner = false; }
+    std::size_t playerCount() const override;
+    void leaveRoom() override;
+    void challengeFriend(const std::string& friendId, const std::string& message) override;
     void getOpponentData(const Record& record);
     void loadImageOpponent(const std::string& url);
     engine::Routine waitAndStartGame();
@@ -140,5 +150,10 @@ private:
     bool listening_ = false;
     int coinWritesInFlight_ = 0;
 };
+
+// The session manager of the run (GameManager.playfabManager) as the screens reach it: the screens are
+// registered before the start scene makes the session manager, so each call finds the current one (and
+// only logs while there is none).
+MatchSession& currentSessionManager();
 
 }  // namespace game

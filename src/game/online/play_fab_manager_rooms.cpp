@@ -322,4 +322,65 @@ void PlayFabManager::DisconnecteFromPhoton() {
     realtime().disconnect();
 }
 
+std::size_t PlayFabManager::playerCount() const {
+    return realtime().inRoom() ? realtime().playerCount() : 0;
+}
+
+void PlayFabManager::leaveRoom() {
+    if (realtime().inRoom()) realtime().leaveRoom();
+}
+
+void PlayFabManager::challengeFriend(const std::string& friendId, const std::string& message) {
+    // Challenges travel as chat messages between friends; this session has no chat session yet.
+    engine::log().warn("challenge of {} ({}) not sent: friends' challenges need the chat session", friendId,
+                       message);
+}
+
+namespace {
+// Forwards every call to the session manager of the moment.
+class CurrentSessionManager : public MatchSession {
+public:
+    void JoinRoomAndStartGame() override {
+        if (auto* s = get("start a random match")) s->JoinRoomAndStartGame();
+    }
+    void addCoinsRequest(int count) override {
+        if (auto* s = get("change the coins")) s->addCoinsRequest(count);
+    }
+    void updateCoinsTextMenu() override {
+        if (auto* s = get(nullptr)) s->updateCoinsTextMenu();
+    }
+    void updateCoinsTextShop() override {
+        if (auto* s = get(nullptr)) s->updateCoinsTextShop();
+    }
+    void setImReady(bool ready) override {
+        if (auto* s = get(nullptr)) s->setImReady(ready);
+    }
+    void clearRoomOwner() override {
+        if (auto* s = get(nullptr)) s->clearRoomOwner();
+    }
+    std::size_t playerCount() const override {
+        auto* s = GameManager::Instance().playfabManager.get();
+        return s ? s->playerCount() : 0;
+    }
+    void leaveRoom() override {
+        if (auto* s = get(nullptr)) s->leaveRoom();
+    }
+    void challengeFriend(const std::string& friendId, const std::string& message) override {
+        if (auto* s = get("challenge a friend")) s->challengeFriend(friendId, message);
+    }
+
+private:
+    static PlayFabManager* get(const char* what) {
+        PlayFabManager* s = GameManager::Instance().playfabManager.get();
+        if (!s && what) engine::log().warn("cannot {}: no session manager (not logged in)", what);
+        return s;
+    }
+};
+}  // namespace
+
+MatchSession& currentSessionManager() {
+    static CurrentSessionManager session;
+    return session;
+}
+
 }  // namespace game

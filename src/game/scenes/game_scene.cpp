@@ -5,9 +5,6 @@
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/render/sorting_layers.h"
-#include "engine/ui/canvas.h"
-#include "engine/ui/rect_transform.h"
-#include "engine/ui/text.h"
 #include "game/art/game_art.h"
 #include "game/art/game_sounds.h"
 #include "game/match/game_controller_script.h"
@@ -94,23 +91,10 @@ void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
     spin.background.setActive(false);
 }
 
-void buildMenuScene(engine::Scene& s) {
-    GameObject& cam = s.createObject("Main Camera");
-    cam.transform().setPosition({0, 0, -10});
-    cam.addComponent<engine::Camera>();
-    GameObject& canvas = s.createObject("MenuCanvas");
-    canvas.addComponent<engine::RectTransform>();
-    canvas.addComponent<engine::Canvas>();
-    GameObject& title = s.createObject("Title", &canvas);
-    title.addComponent<engine::RectTransform>().set({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {600, 80});
-    auto& t = title.addComponent<engine::Text>();
-    t.text = "Brimvale";
-    t.fontSize = 48;
-}
-
-void registerTableScenes(engine::SceneManager& scenes, GameSceneOptions options) {
+void registerTableScenes(engine::SceneManager& scenes, GameSceneOptions options,
+                         const ScreenServices& screens) {
     scenes.registerScene("GameScene", [options](engine::Scene& s) { buildGameScene(s, options); });
-    scenes.registerScene("Menu", [](engine::Scene& s) { buildMenuScene(s); });
+    registerScreenScenes(scenes, screens);
 }
 
 }  // namespace game

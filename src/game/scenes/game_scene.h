@@ -1,6 +1,6 @@
-// The scenes of the table subsystem, built in code: "GameScene" (the table with its balls, cue,
-// controls, HUD and every object the table's components find by name) and "Menu" (a plain scene until
-// the main menu is built). registerTableScenes adds both builders to the scene manager.
+// The table scene, built in code: "GameScene" (the table with its balls, cue, controls, HUD and every
+// object the table's components find by name). registerTableScenes adds its builder to the scene
+// manager together with the screens around it ("Menu", "WinnerScene": screen_scenes.h).
 // Called on the main thread by the program at start-up; a scene is built while it loads, never from
 // a component's callback.
 //
@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "game/scenes/screen_scenes.h"
+
 namespace engine {
 class Scene;
 class SceneManager;
@@ -31,8 +33,9 @@ struct GameSceneOptions {
 };
 
 void buildGameScene(engine::Scene& scene, const GameSceneOptions& options = {});
-void buildMenuScene(engine::Scene& scene);
-void registerTableScenes(engine::SceneManager& scenes, GameSceneOptions options = {});
+// Registers "GameScene", and "Menu" and "WinnerScene" with `screens` (registerScreenScenes).
+void registerTableScenes(engine::SceneManager& scenes, GameSceneOptions options = {},
+                         const ScreenServices& screens = {});
 
 // Where the controls of the table lie in the world (the scenario runner touches them there).
 struct GameSceneLayout {

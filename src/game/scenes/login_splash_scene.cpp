@@ -15,6 +15,7 @@
 #include "game/online/facebook_manager.h"
 #include "game/online/play_fab_manager.h"
 #include "game/online/start_script_controller.h"
+#include "game/scenes/screen_scenes.h"
 
 namespace game {
 
@@ -50,25 +51,6 @@ engine::Button& button(engine::Scene& s, GameObject& parent, const std::string& 
     label(s, o, "Text", text, {0, 0}, {360, 72}, 30);
     return b;
 }
-
-// The menu's player strip: name, picture and coin counter of the logged-in player.
-class SessionMenuStrip : public engine::Component {
-public:
-    engine::Ref<engine::Text> nameText;
-    engine::Ref<engine::Image> avatarImage;
-    engine::Ref<GameObject> coinsText;
-
-    void start() override {
-        GameManager& gm = GameManager::Instance();
-        if (nameText) nameText->text = gm.nameMy;
-        if (avatarImage) {
-            avatarImage->sprite = gm.avatarMy;
-            avatarImage->gameObject().setActive(gm.avatarMy != nullptr);
-        }
-        gm.coinsTextMenu = coinsText;
-        if (auto* session = gm.playfabManager.get()) session->updateCoinsTextMenu();
-    }
-};
 
 }  // namespace
 
@@ -125,26 +107,13 @@ void buildLoginSplashScene(engine::Scene& s, const OnlineServices& services) {
     });
 }
 
-void buildSessionMenuScene(engine::Scene& s) {
-    GameObject& cam = s.createObject("Main Camera");
-    cam.transform().setPosition({0, 0, -10});
-    cam.addComponent<engine::Camera>();
-    GameObject& menu = canvas(s, "MenuCanvas");
-    label(s, menu, "Title", "Brimvale", {0, 200}, {600, 80}, 48);
-    GameObject& avatar = s.createObject("PlayerAvatar", &menu);
-    avatar.addComponent<engine::RectTransform>().set({0.5f, 0.5f}, {0.5f, 0.5f}, {-220, 40}, {128, 128});
-    auto& picture = avatar.addComponent<engine::Image>();
-    auto& name = label(s, menu, "PlayerName", "", {60, 70}, {400, 60}, 36);
-    auto& coins = label(s, menu, "CoinsText", "0", {60, 10}, {400, 60}, 32);
-    auto& strip = menu.addComponent<SessionMenuStrip>();
-    strip.nameText = &name;
-    strip.avatarImage = &picture;
-    strip.coinsText = &coins.gameObject();
-}
-
 void registerOnlineScenes(engine::SceneManager& scenes, OnlineServices services) {
     scenes.registerScene("LoginSplash", [services](engine::Scene& s) { buildLoginSplashScene(s, services); });
-    scenes.registerScene("Menu", [](engine::Scene& s) { buildSessionMenuScene(s); });
+    // The screens around the table, now with the session manager behind their online entries.
+    ScreenServices screens;
+    screens.session = &currentSessionManager();
+    screens.prefs = services.prefs;
+    registerScreenScenes(scenes, screens);
 }
 
 }  // namespace game

@@ -1,8 +1,8 @@
-// The online session's scenes, built in code: "LoginSplash" (the start scene: the session manager,
-// the login dialogs' component, the connection-lost dialog, the login canvas with the guest button
-// and the splash canvas) and "Menu" (the player's name, picture and coins until the main menu is
-// built). registerOnlineScenes adds both; call it after registerTableScenes so that this "Menu"
-// replaces the table's plain one. Main thread, at start-up.
+// The online session's start scene, built in code: "LoginSplash" (the session manager, the login
+// dialogs' component, the connection-lost dialog, the login canvas with the guest button and the splash
+// canvas). registerOnlineScenes adds it and registers the screens around the table ("Menu",
+// "WinnerScene") again with the session manager behind them; call it after registerTableScenes.
+// Main thread, at start-up.
 #pragma once
 
 #include "game/online/online_services.h"
@@ -15,7 +15,6 @@ class SceneManager;
 namespace game {
 
 void buildLoginSplashScene(engine::Scene& scene, const OnlineServices& services);
-void buildSessionMenuScene(engine::Scene& scene);
 void registerOnlineScenes(engine::SceneManager& scenes, OnlineServices services);
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include "engine/audio/audio_source.h"
 #include "engine/render/sprite_renderer.h"
+#include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -63,6 +64,25 @@ engine::Image& picture(GameObject& o, const std::string& name, bool catchesTouch
     img.raycastTarget = catchesTouch;
     img.sprite = art(name);
     if (img.sprite && img.sprite->border.any()) img.type = engine::Image::Type::Sliced;
+    return img;
+}
+
+engine::Button& labelButton(engine::Scene& s, const std::string& name, GameObject& parent, Vec2 anchor,
+                            Vec2 pos, Vec2 size, const std::string& pictureName, const std::string& label,
+                            float fontSize) {
+    GameObject& o = ui(s, name, parent, anchor, pos, size);
+    picture(o, pictureName, true);
+    auto& b = o.addComponent<engine::Button>();
+    text(ui(s, "Label", o, {0.5f, 0.5f}, {0, 0}, {size.x - 8, size.y - 8}), label, fontSize).bold = true;
+    return b;
+}
+
+engine::Image& fill(engine::Scene& s, const std::string& name, GameObject& parent, Color color,
+                    bool catchesTouch) {
+    GameObject& o = s.createObject(name, &parent);
+    o.addComponent<engine::RectTransform>().stretch();
+    engine::Image& img = picture(o, "white", catchesTouch);
+    img.color = color;
     return img;
 }
 

@@ -12,6 +12,7 @@
 #include "engine/render/sprite.h"
 
 namespace engine {
+class Button;
 class Image;
 class SpriteRenderer;
 class Text;
@@ -38,5 +39,12 @@ engine::Text& text(engine::GameObject& o, const std::string& t, float size);
 // Pictures of the HUD itself catch no touch unless asked: the pocket buttons and the table lie under
 // them. A picture with a border is drawn sliced.
 engine::Image& picture(engine::GameObject& o, const std::string& name, bool catchesTouch = false);
+// A button of the menus: a picture that catches touches, with a bold centred label as its child "Label".
+engine::Button& labelButton(engine::Scene& s, const std::string& name, engine::GameObject& parent,
+                            engine::Vec2 anchor, engine::Vec2 pos, engine::Vec2 size,
+                            const std::string& picture, const std::string& label, float fontSize);
+// A full-canvas picture in one colour (a backdrop or a dimming layer); it catches touches when asked.
+engine::Image& fill(engine::Scene& s, const std::string& name, engine::GameObject& parent,
+                    engine::Color color, bool catchesTouch = false);
 
 }  // namespace game::scenes

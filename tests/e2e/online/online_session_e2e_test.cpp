@@ -117,8 +117,7 @@ int playDevice(bool creator, std::uint16_t port, const fs::path& dir) {
     game.realtime->raiseEvent(199, std::to_string(gm.cueIndex) + "-" + std::to_string(gm.cueTime));
     if (!game.runUntil([&] { return game.inScene("GameScene"); }, 20)) return 14;
     // The creator's table sends the rack; the joiner has only now entered its table.
-    if (creator)
-        game.realtime->raiseEvent(198, protocol::PayloadValue{protocol::VectorArray{{0, 0, 0}, {1, 2, 3}}});
+    if (creator) game.realtime->raiseEvent(198, protocol::PayloadValue{protocol::VectorArray(15, {1, 2, 3})});
     if (!game.runUntil([&] { return game.session().coinWritesInFlight() == 0; }, 20)) return 15;
     nlohmann::json result = {{"playerId", game.session().PlayFabId},
                              {"nameMy", gm.nameMy},

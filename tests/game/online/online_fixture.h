@@ -290,6 +290,7 @@ struct OnlineFixture : ::testing::Test {
         auto& screen = canvas.addComponent<ControlAvatars>();
         gm.MatchPlayersCanvas = &canvas;
         gm.backButtonMatchPlayers = &engine->scene().createObject("BackButtonMatchPlayers");
+        frames(1);  // the screen registers itself when it starts
         return &screen;
     }
     ControlAvatars& matching() { return *GameManager::Instance().controlAvatars; }

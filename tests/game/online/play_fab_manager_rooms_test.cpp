@@ -210,12 +210,12 @@ TEST_F(OnlineRooms, PauseEventsMarkTheOpponentOnlyWhileTheMatchingScreenIsShown)
     guestInMenu();
     GameManager& gm = GameManager::Instance();
     session().OnEvent(141, 1, 2);
-    EXPECT_FALSE(gm.opponentActive);
+    EXPECT_FALSE(matching().opponentActive);
     session().OnEvent(142, 1, 2);
-    EXPECT_TRUE(gm.opponentActive);
+    EXPECT_TRUE(matching().opponentActive);
     gm.MatchPlayersCanvas->setActive(false);
     session().OnEvent(141, 1, 2);
-    EXPECT_TRUE(gm.opponentActive);
+    EXPECT_TRUE(matching().opponentActive);
 }
 
 TEST_F(OnlineRooms, AnOpponentLeavingDuringMatchingRejectsOrEndsTheMatching) {

@@ -38,22 +38,27 @@ TEST_F(OnlineTable, AnOpponentLeavingDuringTheMatchMakesThisPlayerTheWinner) {
     frames(2);
     ASSERT_TRUE(gm.cueController);
 
+    // No message was shown in the last 6 s, so the bubble shows this one at once (the end-of-frame
+    // message leads to the winner screen 2.5 s later).
+    gm.gameControllerScript->messageTime = -1000.0f;
     session.onPlayerLeftRoom({2, "bob-id", "bob-id", false});
     EXPECT_TRUE(gm.opponentDisconnected);
     EXPECT_TRUE(gm.playerDisconnected);
     EXPECT_TRUE(gm.iWon);
     EXPECT_TRUE(gm.stopTimer);
-    auto* hud = gm.gameControllerScript.get();
-    ASSERT_TRUE(hud && hud->messageBubbleText);
-    // The bubble keeps the message before it on screen for a moment first.
-    bool shownMessage = false;
-    for (int i = 0; i < 600 && !shownMessage; ++i) {
+    ASSERT_TRUE(gm.gameControllerScript && gm.gameControllerScript->messageBubbleText);
+    // The bubble keeps the message before it on screen for a moment first; the winner screen follows
+    // the end-of-frame message, so the table is looked at while it is still there.
+    bool shownMessage = false, wonMessage = false;
+    for (int i = 0; i < 600 && !shownMessage && gm.gameControllerScript; ++i) {
         frames(1);
+        auto* hud = gm.gameControllerScript.get();
+        if (!hud || !gm.cueController) break;
         shownMessage = hud->messageBubbleText->text == "Bob disconnected from room";
+        wonMessage = gm.cueController->youWonMessage && gm.cueController->youWonMessage->activeSelf();
     }
-    EXPECT_TRUE(shownMessage) << hud->messageBubbleText->text;
-    ASSERT_TRUE(gm.cueController->youWonMessage);
-    EXPECT_TRUE(gm.cueController->youWonMessage->activeSelf());
+    EXPECT_TRUE(shownMessage);
+    EXPECT_TRUE(wonMessage);
 }
 
 }  // namespace

@@ -1,0 +1,34 @@
+// MatchSession: the session manager's operations that the menu, the matching screen and the winner
+// screen call — the random join, coin changes, the counters, the ready flag, the room owner, the
+// room's players, leaving it, and a friend's challenge. The screens reach the realtime and backend clients
+// only through it. The session manager implements it; the scene builders hand it to the screens
+// (ScreenServices). Main thread only; an implementation may answer later through the notifications it already
+// has.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace game {
+
+class MatchSession {
+public:
+    virtual ~MatchSession() = default;
+    // Random join for GameManager.tableNumber ("tbl", "isAvailable"); a room is created on failure.
+    virtual void JoinRoomAndStartGame() = 0;
+    // Adds `count` (negative takes) to GameManager.coinsCount and stores the total; nothing offline.
+    virtual void addCoinsRequest(int count) = 0;
+    virtual void updateCoinsTextMenu() = 0;
+    virtual void updateCoinsTextShop() = 0;
+    // This device's matching count-down has ended (imReady); cleared when matching is cancelled.
+    virtual void setImReady(bool ready) = 0;
+    // Clears the session's own roomOwner (GameManager.roomOwner is the caller's).
+    virtual void clearRoomOwner() = 0;
+    // Players in the current room, this one included; 0 outside a room.
+    virtual std::size_t playerCount() const = 0;
+    virtual void leaveRoom() = 0;
+    // Sends the challenge "<fee>;<table>" to the friend with backend id `friendId`.
+    virtual void challengeFriend(const std::string& friendId, const std::string& message) = 0;
+};
+
+}  // namespace game
