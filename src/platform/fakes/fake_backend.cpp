@@ -28,6 +28,8 @@ FakeBackendWorld::Account& FakeBackendWorld::create() {
     std::snprintf(id, sizeof id, "%016X", nextId_++);
     Account& a = accounts_[id];
     a.playerId = id;
+    a.coins = startingCoins;
+    a.data["Coins"] = UserDataRecord{std::to_string(a.coins), UserDataPermission::Public};
     return a;
 }
 
@@ -187,6 +189,7 @@ void FakeBackend::updateUserData(const UpdateUserDataRequest& request, OnSuccess
         [this, request](EmptyResult&) -> std::optional<BackendError> {
             for (const auto& [key, value] : request.data) {
                 if (key.empty()) return err(400, "KeyTooLong");
+                if (key == "Coins") return err(400, "CoinsAreServerKept");
             }
             auto& data = world_->find(playerId_)->data;
             for (const auto& [key, value] : request.data)

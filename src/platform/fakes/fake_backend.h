@@ -25,6 +25,9 @@ public:
     std::set<std::string> applicationIds = {"5d0c8e7a-3f41-4b6e-9a2d-7c18e0b4f953",
                                             "a94e21c6-0b7d-4f38-8e55-12d6c3f7b08e"};
 
+    // Coins of a new account, as the server's default.
+    std::int64_t startingCoins = 100;
+
     // The next call of `operation` (e.g. "UpdateUserData") by any client fails with `error`.
     void failNext(const std::string& operation, BackendError error) {
         failures_[operation].push_back(std::move(error));
@@ -50,6 +53,7 @@ private:
         std::string password;
         std::map<std::string, UserDataRecord> data;
         std::vector<std::string> friends;
+        std::int64_t coins = 0;  // shown in data["Coins"] after every change
     };
     Account* find(const std::string& playerId);
     Account& create();

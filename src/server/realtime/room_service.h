@@ -13,6 +13,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "protocol/payload_value.h"
 
 #include "server/realtime/ws_connection.h"
 
@@ -28,6 +31,13 @@ struct RoomServiceConfig {
     WsLimits limits;  // message size, rate, send queue, heartbeat time-out (10 s)
     std::chrono::milliseconds maxBackgroundKeep{std::chrono::minutes(5)};  // cap of a client's keep request
     TokenVerifier verifyToken;
+};
+
+// One live room as other services of the server see it (the backend's match operations).
+struct RoomView {
+    std::string instanceId;              // unique to this room's lifetime
+    std::vector<std::string> playerIds;  // user ids of the members, as their realtime tokens named them
+    protocol::Properties properties;
 };
 
 struct RoomServiceCore;
@@ -50,6 +60,9 @@ public:
 
     // Stops listening and drops every connection.
     void stop();
+
+    // The live room of that name, or nothing. Any thread.
+    std::optional<RoomView> roomView(const std::string& name) const;
 
     // Events handed to a recipient's connection since the start.
     std::uint64_t eventsRelayed() const;

@@ -43,6 +43,10 @@ struct RoomServiceCore : std::enable_shared_from_this<RoomServiceCore> {
     std::atomic<std::uint64_t> eventsRelayed{0};
     std::shared_ptr<WsListener> listener;
 
+    // Live rooms by name, readable from any thread; changed by the directory strand.
+    mutable std::mutex roomsMutex;
+    std::unordered_map<std::string, std::weak_ptr<Room>> liveRooms;
+
     std::mutex sessionsMutex;
     std::unordered_map<const RoomSession*, std::weak_ptr<RoomSession>> sessions;
     std::atomic<bool> stopping{false};

@@ -41,7 +41,7 @@ TEST_P(BackendContract, PlayerCallsNeedALoginAndLogoutDropsIt) {
     guestLogin(*backend, freshName("device-"));
     backend->logout();
     EXPECT_FALSE(backend->isLoggedIn());
-    backend->updateUserData({{{"Coins", "1"}}, UserDataPermission::Public}, nullptr, onError);
+    backend->updateUserData({{{"UsedCue", "'1'"}}, UserDataPermission::Public}, nullptr, onError);
     ASSERT_TRUE(until(*backend, [&] { return codes.size() == 2; }));
     EXPECT_EQ(codes, (std::vector<std::string>{"NotLoggedIn", "NotLoggedIn"}));
 }
@@ -101,10 +101,10 @@ TEST_P(BackendContract, OthersSeeOnlyPublicKeysAndWritesGoToTheCallersRecord) {
     guestLogin(*bob, freshName("b-"));
     int written = 0;
     auto count = [&](const EmptyResult&) { ++written; };
-    alice->updateUserData({{{"Coins", "100"}}, UserDataPermission::Public}, count, nullptr);
+    alice->updateUserData({{{"UsedCue", "'3'"}}, UserDataPermission::Public}, count, nullptr);
     alice->updateUserData({{{"Secret", "x"}}, UserDataPermission::Private}, count, nullptr);
     ASSERT_TRUE(until(*alice, [&] { return written == 2; }));
-    bob->updateUserData({{{"Coins", "5"}}, UserDataPermission::Public}, count, nullptr);
+    bob->updateUserData({{{"UsedCue", "'5'"}}, UserDataPermission::Public}, count, nullptr);
     ASSERT_TRUE(until(*bob, [&] { return written == 3; }));
 
     std::optional<GetUserDataResult> seen;
@@ -116,10 +116,11 @@ TEST_P(BackendContract, OthersSeeOnlyPublicKeysAndWritesGoToTheCallersRecord) {
     ASSERT_TRUE(until(*bob, [&] { return seen.has_value(); }));
     ASSERT_TRUE(until(*alice, [&] { return own.has_value(); }));
     EXPECT_EQ(seen->playerId, a.playerId);
-    EXPECT_EQ(seen->data.size(), 1u);
+    EXPECT_EQ(seen->data.size(), 2u) << "the written key and the starting coins";
+    EXPECT_EQ(seen->data["UsedCue"].value, "'3'");
     EXPECT_EQ(seen->data["Coins"].value, "100");
-    EXPECT_EQ(own->data.size(), 2u);
-    EXPECT_EQ(own->data["Coins"].value, "100") << "bob's write went to his own record";
+    EXPECT_EQ(own->data.size(), 3u);
+    EXPECT_EQ(own->data["UsedCue"].value, "'3'") << "bob's write went to his own record";
     EXPECT_EQ(own->data["Secret"].value, "x");
     EXPECT_EQ(own->data["Secret"].permission, UserDataPermission::Private);
 }
