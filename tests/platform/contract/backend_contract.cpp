@@ -210,4 +210,90 @@ TEST_P(BackendContract, LoginsNamingAnotherTitleAndTokensForUnknownServicesAreRe
     EXPECT_EQ(code, "InvalidApplicationId");
 }
 
+TEST_P(BackendContract, CoinsAreKeptByTheServiceAndAClientCannotWriteThem) {
+    auto backend = harness_->makeClient();
+    guestLogin(*backend, freshName("coins-"));
+    auto coins = [&] {
+        return await<CoinsResult>(*backend, [&](auto ok, auto fail) { backend->getCoins({}, ok, fail); })
+            .value_or(CoinsResult{-1})
+            .coins;
+    };
+    EXPECT_EQ(coins(), 100) << "a new account's starting coins";
+    std::string error;
+    await<EmptyResult>(
+        *backend,
+        [&](auto ok, auto fail) {
+            backend->updateUserData({{{"Coins", "1000000"}}, UserDataPermission::Public}, ok, fail);
+        },
+        &error);
+    EXPECT_EQ(error, "CoinsAreServerKept");
+    EXPECT_EQ(coins(), 100);
+}
+
+TEST_P(BackendContract, ShopAndRewardsChangeCoinsOnlyForWhatTheyAllow) {
+    auto backend = harness_->makeClient();
+    guestLogin(*backend, freshName("shop-"));
+    auto reward = [&](RewardType type, const std::string& reference, std::string* error) {
+        return await<RewardResult>(
+            *backend,
+            [&](auto ok, auto fail) {
+                backend->claimReward({type, reference}, ok, fail);
+            },
+            error);
+    };
+    auto buy = [&](ShopItemType type, int index, std::string* error) {
+        return await<ShopPurchaseResult>(
+            *backend,
+            [&](auto ok, auto fail) {
+                backend->buyShopItem({type, index}, ok, fail);
+            },
+            error);
+    };
+    std::string error;
+    auto ad = reward(RewardType::Ad, "", &error);
+    ASSERT_TRUE(ad) << error;
+    EXPECT_EQ(ad->credited, 50);
+    EXPECT_EQ(ad->coins, 150);
+    const auto invited = freshName("friend-");
+    ASSERT_TRUE(reward(RewardType::Invite, invited, &error)) << error;
+    EXPECT_FALSE(reward(RewardType::Invite, invited, &error));
+    EXPECT_EQ(error, "RewardAlreadyClaimed") << "an invited friend earns the reward once";
+
+    auto pack = buy(ShopItemType::Chat, 0, &error);  // 100 coins
+    ASSERT_TRUE(pack) << error;
+    EXPECT_EQ(pack->coins, 100);
+    EXPECT_EQ(pack->owned, ";'0'");
+    EXPECT_FALSE(buy(ShopItemType::Chat, 0, &error));
+    EXPECT_EQ(error, "ItemAlreadyOwned");
+    EXPECT_FALSE(buy(ShopItemType::Chat, 1, &error));  // 500 coins
+    EXPECT_EQ(error, "InsufficientCoins");
+    EXPECT_FALSE(buy(ShopItemType::Cue, 0, &error));
+    EXPECT_EQ(error, "ItemAlreadyOwned") << "every player owns cue 0";
+}
+
+TEST_P(BackendContract, AStoreReceiptCreditsItsProductOnceAndOnlyToItsBuyer) {
+    auto backend = harness_->makeClient();
+    const auto me = guestLogin(*backend, freshName("buyer-"));
+    auto redeem = [&](const std::string& receipt, std::string* error) {
+        return await<PurchaseCreditResult>(
+            *backend, [&](auto ok, auto fail) { backend->redeemPurchaseReceipt({receipt}, ok, fail); },
+            error);
+    };
+    const auto receipt = harness_->purchaseReceipt(freshName("receipt-"), "pool_1000_coins", me.playerId);
+    std::string error;
+    auto credited = redeem(receipt, &error);
+    ASSERT_TRUE(credited) << error;
+    EXPECT_EQ(credited->productId, "pool_1000_coins");
+    EXPECT_EQ(credited->credited, 1000);
+    EXPECT_EQ(credited->coins, 1100);
+    EXPECT_FALSE(redeem(receipt, &error));
+    EXPECT_EQ(error, "ReceiptAlreadyUsed");
+    EXPECT_FALSE(
+        redeem(harness_->purchaseReceipt(freshName("receipt-"), "pool_1000_coins", "someone-else"), &error));
+    EXPECT_EQ(error, "InvalidReceipt");
+    EXPECT_FALSE(
+        redeem(harness_->purchaseReceipt(freshName("receipt-"), "pool_3_coins", me.playerId), &error));
+    EXPECT_EQ(error, "UnknownProduct");
+}
+
 }  // namespace brimvale::testing
