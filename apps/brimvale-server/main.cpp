@@ -138,6 +138,17 @@ int main(int argc, char** argv) {
     roomConfig.limits = wsLimits;
     roomConfig.verifyToken = verifierFor(realtimeTokens);
     RoomService rooms(server.ioContext(), roomConfig);
+    // The match operations of the backend check fees and results against the live rooms.
+    backend.setMatchRooms([&rooms](const std::string& roomName) -> std::optional<MatchRoom> {
+        std::optional<RoomView> view = rooms.roomView(roomName);
+        if (!view) return std::nullopt;
+        MatchRoom room{view->instanceId, view->playerIds, std::nullopt};
+        auto table = view->properties.find("tbl");
+        if (table != view->properties.end()) {
+            if (const auto* number = std::get_if<std::int32_t>(&table->second)) room.table = *number;
+        }
+        return room;
+    });
     ChatServiceConfig chatConfig;
     chatConfig.appId = config.chatAppId;
     chatConfig.appVersion = config.gameVersion;

@@ -1,5 +1,7 @@
 #include "game/match/winner_controller_script.h"
 
+#include <random>
+
 #include "engine/animation/animator.h"
 #include "engine/audio/audio_source.h"
 #include "engine/core/engine.h"
@@ -18,6 +20,13 @@
 #include "platform/social/social_network.h"
 
 namespace game {
+
+namespace {
+std::string newShareReference() {
+    static std::mt19937_64 random{std::random_device{}()};
+    return "share-" + std::to_string(random());
+}
+}  // namespace
 
 namespace {
 engine::Text* firstChildText(engine::GameObject& o) {
@@ -64,7 +73,8 @@ void WinnerControllerScript::start() {
             if (auto* a = winner->getComponent<engine::Animator>()) a->play("WinnerOpponentAnimation");
         const std::size_t sound = gm.iWon ? 0 : 1;
         if (sound < audioSources.size() && audioSources[sound]) audioSources[sound]->play();
-        if (gm.iWon && session) session->addCoinsRequest(gm.payoutCoins * 2);
+        // Both players report the winner; the server pays the pot once the two reports agree.
+        if (session) session->reportMatchResult(gm.iWon);
         if (gm.avatarMy && myImage) myImage->sprite = gm.avatarMy;
         if (gm.avatarOpponent && oppoImage) oppoImage->sprite = gm.avatarOpponent;
         if (myName) myName->text = gm.nameMy;
@@ -174,8 +184,8 @@ void WinnerControllerScript::ShareCallback(const brimvale::platform::ShareResult
         return;
     }
     // A share the network names by its post is not rewarded; every other successful share is.
-    if (result.postId.empty() && session)
-        session->addCoinsRequest(StaticStrings::rewardCoinsForShareViaFacebook);
+    // The server credits each share once (and so many a day): a fresh reference names this one.
+    if (result.postId.empty() && session) session->claimShareReward(newShareReference());
 }
 
 void WinnerControllerScript::hideMyMessageBubble() {

@@ -1,6 +1,7 @@
 // MatchSession: the session manager's operations that the menu, the matching screen and the winner
-// screen call — the random join, coin changes, the counters, the ready flag, the room owner, the
-// room's players, leaving it, and a friend's challenge. The screens reach the realtime and backend clients
+// screen call — the random join, the match's result and the share reward (the server keeps the coins
+// and changes them only for such reasons), the counters, the ready flag, the room owner, the room's
+// players, leaving it, and a friend's challenge. The screens reach the realtime and backend clients
 // only through it. The session manager implements it; the scene builders hand it to the screens
 // (ScreenServices). Main thread only; an implementation may answer later through the notifications it already
 // has.
@@ -16,8 +17,11 @@ public:
     virtual ~MatchSession() = default;
     // Random join for GameManager.tableNumber ("tbl", "isAvailable"); a room is created on failure.
     virtual void JoinRoomAndStartGame() = 0;
-    // Adds `count` (negative takes) to GameManager.coinsCount and stores the total; nothing offline.
-    virtual void addCoinsRequest(int count) = 0;
+    // Reports the frame's winner (this player when `won`); the server pays the pot once both players'
+    // reports agree, and the counters show its balance. Nothing offline.
+    virtual void reportMatchResult(bool won) = 0;
+    // Asks the server for the reward of a shared win (`reference` names the share); nothing offline.
+    virtual void claimShareReward(const std::string& reference) = 0;
     virtual void updateCoinsTextMenu() = 0;
     virtual void updateCoinsTextShop() = 0;
     // This device's matching count-down has ended (imReady); cleared when matching is cancelled.

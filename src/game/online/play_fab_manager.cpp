@@ -105,12 +105,8 @@ void PlayFabManager::updateDisplayName() {
 
 void PlayFabManager::afterLogin(const bp::LoginResult& result) {
     PlayFabId = result.playerId;
-    if (result.newlyCreated) {
-        setInitNewAccountData();
-        // A new account starts with exactly the starting coins, whatever this process counted before.
-        GameManager::Instance().coinsCount = 0;
-        addCoinsRequest(StaticStrings::initCoinsCount);
-    }
+    // A new account's starting coins are the server's (the record's "Coins", read next).
+    if (result.newlyCreated) setInitNewAccountData();
 }
 
 void PlayFabManager::Login() {

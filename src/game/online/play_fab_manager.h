@@ -88,7 +88,10 @@ public:
 
     // The player record.
     void setInitNewAccountData();
-    void addCoinsRequest(int count) override;
+    // The coins the server says this player has now: GameManager.coinsCount and the counters.
+    void showCoins(std::int64_t coins);
+    void reportMatchResult(bool won) override;
+    void claimShareReward(const std::string& reference) override;
     void setUsedCue(int index, int power, int aim, int time);
     void updateBoughtCues(int index);
     void updateBoughtChats(int index);
@@ -126,8 +129,10 @@ public:
     void onLeftRoom() override;
     void onDisconnected(brimvale::platform::DisconnectCause cause) override;
 
-    // Coin writes sent and not yet answered.
-    int coinWritesInFlight() const { return coinWritesInFlight_; }
+    // The match the entry fee was paid for (empty before the fee's answer).
+    const std::string& matchId() const { return matchId_; }
+    // Coin operations sent and not yet answered.
+    int coinCallsInFlight() const { return coinCallsInFlight_; }
 
 private:
     void writeUserData(std::map<std::string, std::string> data, const char* what,
@@ -148,7 +153,9 @@ private:
 
     brimvale::platform::EventHandlerId eventHandler_ = 0;
     bool listening_ = false;
-    int coinWritesInFlight_ = 0;
+    int coinCallsInFlight_ = 0;
+    std::string matchId_;
+    void payEntryFee();
 };
 
 // The session manager of the run (GameManager.playfabManager) as the screens reach it: the screens are

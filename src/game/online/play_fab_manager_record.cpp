@@ -36,28 +36,83 @@ void PlayFabManager::setInitNewAccountData() {
     gm.ownedChats = kInitialChats;
 }
 
-void PlayFabManager::addCoinsRequest(int count) {
+void PlayFabManager::showCoins(std::int64_t coins) {
+    GameManager& gm = GameManager::Instance();
+    gm.coinsCount = static_cast<int>(
+        std::clamp<std::int64_t>(coins, 0, static_cast<std::int64_t>(std::numeric_limits<int>::max())));
+    if (gm.coinsTextMenu) updateCoinsTextMenu();
+    if (gm.coinsTextShop) updateCoinsTextShop();
+}
+
+void PlayFabManager::payEntryFee() {
     GameManager& gm = GameManager::Instance();
     if (gm.offlineMode) return;
-    const long long total = std::clamp(static_cast<long long>(gm.coinsCount) + count,
-                                       static_cast<long long>(std::numeric_limits<int>::min()),
-                                       static_cast<long long>(std::numeric_limits<int>::max()));
-    gm.coinsCount = static_cast<int>(total);
-    ++coinWritesInFlight_;
+    matchId_.clear();
+    ++coinCallsInFlight_;
     engine::Ref<PlayFabManager> self(this);
-    bp::UpdateUserDataRequest request{{{keys::Coins, std::to_string(total)}}, bp::UserDataPermission::Public};
-    backend().updateUserData(
-        request,
-        [self](const bp::EmptyResult&) {
+    backend().payEntryFee(
+        {realtime().roomName()},
+        [self](const bp::EntryFeeResult& r) {
             if (!self) return;
-            --self->coinWritesInFlight_;
-            GameManager& gm = GameManager::Instance();
-            if (gm.coinsTextMenu) self->updateCoinsTextMenu();
-            if (gm.coinsTextShop) self->updateCoinsTextShop();
+            --self->coinCallsInFlight_;
+            self->matchId_ = r.matchId;
+            self->showCoins(r.coins);
         },
         [self](const bp::BackendError& e) {
-            engine::log().warn("coins not written: {}", e.message);
-            if (self) --self->coinWritesInFlight_;
+            engine::log().warn("entry fee not paid: {} ({})", e.message, e.code);
+            if (self) --self->coinCallsInFlight_;
+        });
+}
+
+void PlayFabManager::reportMatchResult(bool won) {
+    GameManager& gm = GameManager::Instance();
+    if (gm.offlineMode) return;
+    if (matchId_.empty()) {
+        engine::log().warn("match result not reported: no entry fee was paid for this match");
+        return;
+    }
+    ++coinCallsInFlight_;
+    engine::Ref<PlayFabManager> self(this);
+    backend().reportMatchResult(
+        {matchId_, won ? PlayFabId : gm.opponentPlayFabID},
+        [self](const bp::MatchResultResult& r) {
+            if (!self) return;
+            engine::log().info("match result reported: settled={} prize_paid={} prize={}", r.settled,
+                               r.prizePaid, r.prize);
+            // The balance after the prize (if this report settled it) is the server's to say.
+            self->backend().getCoins(
+                {},
+                [self](const bp::CoinsResult& c) {
+                    if (!self) return;
+                    --self->coinCallsInFlight_;
+                    self->showCoins(c.coins);
+                },
+                [self](const bp::BackendError& e) {
+                    engine::log().warn("coins not read: {}", e.message);
+                    if (self) --self->coinCallsInFlight_;
+                });
+        },
+        [self](const bp::BackendError& e) {
+            engine::log().warn("match result not reported: {} ({})", e.message, e.code);
+            if (self) --self->coinCallsInFlight_;
+        });
+    matchId_.clear();
+}
+
+void PlayFabManager::claimShareReward(const std::string& reference) {
+    if (GameManager::Instance().offlineMode) return;
+    ++coinCallsInFlight_;
+    engine::Ref<PlayFabManager> self(this);
+    backend().claimReward(
+        {bp::RewardType::Share, reference},
+        [self](const bp::RewardResult& r) {
+            if (!self) return;
+            --self->coinCallsInFlight_;
+            self->showCoins(r.coins);
+        },
+        [self](const bp::BackendError& e) {
+            engine::log().warn("share reward not credited: {} ({})", e.message, e.code);
+            if (self) --self->coinCallsInFlight_;
         });
 }
 
@@ -95,8 +150,9 @@ void PlayFabManager::getPlayerDataRequest() {
                 auto it = data.find(key);
                 return it == data.end() ? nullptr : &it->second.value;
             };
-            // A coin write still on its way carries a newer total than this read.
-            if (self->coinWritesInFlight_ == 0) {
+            // The server keeps "Coins" with its ledger's balance; a coin call still on its way answers
+            // with a newer one than this read.
+            if (self->coinCallsInFlight_ == 0) {
                 if (const std::string* coins = value(keys::Coins)) {
                     if (auto n = parseRecordInt(*coins))
                         gm.coinsCount = *n;

@@ -272,8 +272,9 @@ engine::Routine PlayFabManager::waitAndStartGame() {
 }
 
 void PlayFabManager::startGameScene() {
-    // The entry fee of the chosen table is taken as this device opens the table (nothing offline).
-    addCoinsRequest(-GameManager::Instance().payoutCoins);
+    // The entry fee of the chosen table is paid as this device opens the table (nothing offline): the
+    // server knows the room and its table, and names the match the result is reported for.
+    payEntryFee();
     engine::Engine::get().scenes().load("GameScene");
 }
 
@@ -343,8 +344,11 @@ public:
     void JoinRoomAndStartGame() override {
         if (auto* s = get("start a random match")) s->JoinRoomAndStartGame();
     }
-    void addCoinsRequest(int count) override {
-        if (auto* s = get("change the coins")) s->addCoinsRequest(count);
+    void reportMatchResult(bool won) override {
+        if (auto* s = get("report the match's result")) s->reportMatchResult(won);
+    }
+    void claimShareReward(const std::string& reference) override {
+        if (auto* s = get("claim the share reward")) s->claimShareReward(reference);
     }
     void updateCoinsTextMenu() override {
         if (auto* s = get(nullptr)) s->updateCoinsTextMenu();

@@ -1,6 +1,8 @@
 // The game's view of the backend service: accounts and logins, the player record (user data with a
-// permission), display name, friends and the realtime authentication token. Implemented by
-// BackendHttpClient (talks to brimvale-server) and FakeBackend (in-process, for the game's unit tests).
+// permission), display name, friends, the realtime authentication token, and the coins, which the
+// service keeps: they change only through the coin calls below, each for a reason the service checks.
+// Implemented by BackendHttpClient (talks to brimvale-server) and FakeBackend (in-process, for the game's
+// unit tests).
 //
 // Threads: everything on the main thread. Each call returns at once and ends in exactly one of its two
 // continuations, run later from poll() (never from inside the call). The session ticket of the last
@@ -103,6 +105,63 @@ struct RealtimeTokenResult {
     std::int64_t expiresAt = 0;  // Unix seconds
 };
 
+// Coins. Every answer carries the balance after the call (`coins`); the record's "Coins" key shows it too.
+struct GetCoinsRequest {};
+struct CoinsResult {
+    std::int64_t coins = 0;
+};
+
+// The entry fee when a match starts in a room of the realtime service; both players pay, once a match.
+struct PayEntryFeeRequest {
+    std::string roomName;
+};
+struct EntryFeeResult {
+    std::string matchId;  // names the match in the result report
+    std::int64_t fee = 0;
+    std::int64_t coins = 0;
+};
+
+// Each player reports the winner; when both reports agree, the winner receives twice the fee, once.
+struct ReportMatchResultRequest {
+    std::string matchId;
+    std::string winnerPlayerId;
+};
+struct MatchResultResult {
+    bool settled = false;    // both players have reported
+    bool prizePaid = false;  // the reports agreed and the winner has been paid
+    std::int64_t prize = 0;
+};
+
+enum class ShopItemType { Cue, Chat };
+struct BuyShopItemRequest {
+    ShopItemType itemType = ShopItemType::Cue;
+    int index = 0;
+};
+struct ShopPurchaseResult {
+    std::int64_t coins = 0;
+    std::string owned;  // the new ownership list ("Cues" or "Chats" of the record)
+};
+
+// A signed receipt of the platform's store for one of the coin products.
+struct RedeemPurchaseReceiptRequest {
+    std::string receipt;
+};
+struct PurchaseCreditResult {
+    std::string productId;
+    std::int64_t credited = 0;
+    std::int64_t coins = 0;
+};
+
+enum class RewardType { Ad, Invite, Share };
+struct ClaimRewardRequest {
+    RewardType rewardType = RewardType::Ad;
+    std::string reference;  // Invite: the invited friend's id; Share: the shared post; Ad: not used
+};
+struct RewardResult {
+    std::int64_t credited = 0;
+    std::int64_t coins = 0;
+};
+
 struct EmptyResult {};
 
 template <typename Result>
@@ -137,6 +196,19 @@ public:
                               OnError onError) = 0;
     virtual void getRealtimeToken(const GetRealtimeTokenRequest& request,
                                   OnSuccess<RealtimeTokenResult> onSuccess, OnError onError) = 0;
+
+    virtual void getCoins(const GetCoinsRequest& request, OnSuccess<CoinsResult> onSuccess,
+                          OnError onError) = 0;
+    virtual void payEntryFee(const PayEntryFeeRequest& request, OnSuccess<EntryFeeResult> onSuccess,
+                             OnError onError) = 0;
+    virtual void reportMatchResult(const ReportMatchResultRequest& request,
+                                   OnSuccess<MatchResultResult> onSuccess, OnError onError) = 0;
+    virtual void buyShopItem(const BuyShopItemRequest& request, OnSuccess<ShopPurchaseResult> onSuccess,
+                             OnError onError) = 0;
+    virtual void redeemPurchaseReceipt(const RedeemPurchaseReceiptRequest& request,
+                                       OnSuccess<PurchaseCreditResult> onSuccess, OnError onError) = 0;
+    virtual void claimReward(const ClaimRewardRequest& request, OnSuccess<RewardResult> onSuccess,
+                             OnError onError) = 0;
 
     // Runs the continuations that are due. Call once per frame on the main thread.
     virtual void poll() = 0;

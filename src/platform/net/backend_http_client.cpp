@@ -216,4 +216,35 @@ void BackendHttpClient::getRealtimeToken(const GetRealtimeTokenRequest& request,
     call<RealtimeTokenResult>("GetRealtimeToken", request, true, std::move(onSuccess), std::move(onError));
 }
 
+void BackendHttpClient::getCoins(const GetCoinsRequest& request, OnSuccess<CoinsResult> onSuccess,
+                                 OnError onError) {
+    call<CoinsResult>("GetCoins", request, true, std::move(onSuccess), std::move(onError));
+}
+
+void BackendHttpClient::payEntryFee(const PayEntryFeeRequest& request, OnSuccess<EntryFeeResult> onSuccess,
+                                    OnError onError) {
+    call<EntryFeeResult>("PayEntryFee", request, true, std::move(onSuccess), std::move(onError));
+}
+
+void BackendHttpClient::reportMatchResult(const ReportMatchResultRequest& request,
+                                          OnSuccess<MatchResultResult> onSuccess, OnError onError) {
+    call<MatchResultResult>("ReportMatchResult", request, true, std::move(onSuccess), std::move(onError));
+}
+
+void BackendHttpClient::buyShopItem(const BuyShopItemRequest& request,
+                                    OnSuccess<ShopPurchaseResult> onSuccess, OnError onError) {
+    call<ShopPurchaseResult>("BuyShopItem", request, true, std::move(onSuccess), std::move(onError));
+}
+
+void BackendHttpClient::redeemPurchaseReceipt(const RedeemPurchaseReceiptRequest& request,
+                                              OnSuccess<PurchaseCreditResult> onSuccess, OnError onError) {
+    call<PurchaseCreditResult>("RedeemPurchaseReceipt", request, true, std::move(onSuccess),
+                               std::move(onError));
+}
+
+void BackendHttpClient::claimReward(const ClaimRewardRequest& request, OnSuccess<RewardResult> onSuccess,
+                                    OnError onError) {
+    call<RewardResult>("ClaimReward", request, true, std::move(onSuccess), std::move(onError));
+}
+
 }  // namespace brimvale::platform

@@ -53,6 +53,18 @@ public:
     void getRealtimeToken(const GetRealtimeTokenRequest& request, OnSuccess<RealtimeTokenResult> onSuccess,
                           OnError onError) override;
 
+    void getCoins(const GetCoinsRequest& request, OnSuccess<CoinsResult> onSuccess, OnError onError) override;
+    void payEntryFee(const PayEntryFeeRequest& request, OnSuccess<EntryFeeResult> onSuccess,
+                     OnError onError) override;
+    void reportMatchResult(const ReportMatchResultRequest& request, OnSuccess<MatchResultResult> onSuccess,
+                           OnError onError) override;
+    void buyShopItem(const BuyShopItemRequest& request, OnSuccess<ShopPurchaseResult> onSuccess,
+                     OnError onError) override;
+    void redeemPurchaseReceipt(const RedeemPurchaseReceiptRequest& request,
+                               OnSuccess<PurchaseCreditResult> onSuccess, OnError onError) override;
+    void claimReward(const ClaimRewardRequest& request, OnSuccess<RewardResult> onSuccess,
+                     OnError onError) override;
+
     void poll() override;
     void logout() override { ticket_.clear(); }
     bool isLoggedIn() const override { return !ticket_.empty(); }

@@ -5,6 +5,20 @@ namespace brimvale::platform::wire {
 using nlohmann::json;
 
 namespace {
+bool readInt(const json& j, const char* name, std::int64_t& out) {
+    auto it = j.find(name);
+    if (it == j.end() || !it->is_number_integer()) return false;
+    out = it->get<std::int64_t>();
+    return true;
+}
+
+bool readBool(const json& j, const char* name, bool& out) {
+    auto it = j.find(name);
+    if (it == j.end() || !it->is_boolean()) return false;
+    out = it->get<bool>();
+    return true;
+}
+
 bool readString(const json& j, const char* name, std::string& out) {
     auto it = j.find(name);
     if (it == j.end() || !it->is_string()) return false;
@@ -60,6 +74,30 @@ json toJson(const GetRealtimeTokenRequest& r) {
     return {{"applicationId", r.applicationId}};
 }
 
+json toJson(const GetCoinsRequest&) {
+    return json::object();
+}
+json toJson(const PayEntryFeeRequest& r) {
+    return {{"roomName", r.roomName}};
+}
+json toJson(const ReportMatchResultRequest& r) {
+    return {{"matchId", r.matchId}, {"winnerPlayerId", r.winnerPlayerId}};
+}
+json toJson(const BuyShopItemRequest& r) {
+    return {{"itemType", r.itemType == ShopItemType::Cue ? "Cue" : "Chat"}, {"index", r.index}};
+}
+json toJson(const RedeemPurchaseReceiptRequest& r) {
+    return {{"receipt", r.receipt}};
+}
+json toJson(const ClaimRewardRequest& r) {
+    const char* type = r.rewardType == RewardType::Ad       ? "Ad"
+                       : r.rewardType == RewardType::Invite ? "Invite"
+                                                            : "Share";
+    json body = {{"rewardType", type}};
+    if (r.rewardType != RewardType::Ad) body["reference"] = r.reference;
+    return body;
+}
+
 bool fromJson(const json& data, LoginResult& out) {
     auto created = data.find("newlyCreated");
     if (created == data.end() || !created->is_boolean()) return false;
@@ -105,6 +143,27 @@ bool fromJson(const json& data, RealtimeTokenResult& out) {
 }
 bool fromJson(const json&, EmptyResult&) {
     return true;
+}
+bool fromJson(const json& data, CoinsResult& out) {
+    return readInt(data, "coins", out.coins);
+}
+bool fromJson(const json& data, EntryFeeResult& out) {
+    return readString(data, "matchId", out.matchId) && readInt(data, "fee", out.fee) &&
+           readInt(data, "coins", out.coins);
+}
+bool fromJson(const json& data, MatchResultResult& out) {
+    return readBool(data, "settled", out.settled) && readBool(data, "prizePaid", out.prizePaid) &&
+           readInt(data, "prize", out.prize);
+}
+bool fromJson(const json& data, ShopPurchaseResult& out) {
+    return readInt(data, "coins", out.coins) && readString(data, "owned", out.owned);
+}
+bool fromJson(const json& data, PurchaseCreditResult& out) {
+    return readString(data, "productId", out.productId) && readInt(data, "credited", out.credited) &&
+           readInt(data, "coins", out.coins);
+}
+bool fromJson(const json& data, RewardResult& out) {
+    return readInt(data, "credited", out.credited) && readInt(data, "coins", out.coins);
 }
 
 std::optional<json> readAnswer(int httpStatus, const std::string& body, BackendError& error) {

@@ -24,6 +24,12 @@ nlohmann::json toJson(const GetFriendsListRequest& r);
 nlohmann::json toJson(const AddFriendRequest& r);
 nlohmann::json toJson(const RemoveFriendRequest& r);
 nlohmann::json toJson(const GetRealtimeTokenRequest& r);
+nlohmann::json toJson(const GetCoinsRequest& r);
+nlohmann::json toJson(const PayEntryFeeRequest& r);
+nlohmann::json toJson(const ReportMatchResultRequest& r);
+nlohmann::json toJson(const BuyShopItemRequest& r);
+nlohmann::json toJson(const RedeemPurchaseReceiptRequest& r);
+nlohmann::json toJson(const ClaimRewardRequest& r);
 
 // Each returns false when `data` lacks a field of the result.
 bool fromJson(const nlohmann::json& data, LoginResult& out);
@@ -32,6 +38,12 @@ bool fromJson(const nlohmann::json& data, GetUserDataResult& out);
 bool fromJson(const nlohmann::json& data, GetFriendsListResult& out);
 bool fromJson(const nlohmann::json& data, RealtimeTokenResult& out);
 bool fromJson(const nlohmann::json& data, EmptyResult& out);
+bool fromJson(const nlohmann::json& data, CoinsResult& out);
+bool fromJson(const nlohmann::json& data, EntryFeeResult& out);
+bool fromJson(const nlohmann::json& data, MatchResultResult& out);
+bool fromJson(const nlohmann::json& data, ShopPurchaseResult& out);
+bool fromJson(const nlohmann::json& data, PurchaseCreditResult& out);
+bool fromJson(const nlohmann::json& data, RewardResult& out);
 
 // Splits a whole answer: on success returns the "data" object; otherwise fills `error`.
 std::optional<nlohmann::json> readAnswer(int httpStatus, const std::string& body, BackendError& error);

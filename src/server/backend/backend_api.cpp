@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "server/backend/json_string.h"
+#include "server/backend/request_fields.h"
 #include "server/tokens/crypto.h"
 
 namespace brimvale::server {
@@ -36,60 +37,9 @@ std::string lower(std::string s) {
     return s;
 }
 
-// Characters (Unicode code points) in UTF-8 text: the bytes that do not continue a sequence. Limits and
-// their messages speak of characters, so a password of six accented letters is six characters long.
-std::size_t characterCount(const std::string& text) {
-    std::size_t count = 0;
-    for (unsigned char c : text) count += (c & 0xC0) != 0x80;
-    return count;
-}
-
-// U+0000 is refused in every text the API stores: PostgreSQL cannot hold it in a text column (it would cut
-// the text there, so two keys could merge), and the same input must mean the same on every store.
-bool hasNul(const std::string& text) {
-    return text.find('\0') != std::string::npos;
-}
-
-// A string field: nullopt with `error` set when present with another type, with U+0000, or out of bounds
-// (counted in characters).
-std::optional<std::string> stringField(const json& body, const char* name, std::size_t minLength,
-                                       std::size_t maxLength, std::optional<ApiError>& error) {
-    auto it = body.find(name);
-    if (it == body.end() || it->is_null()) {
-        if (minLength > 0) error = badParams(std::string("missing field ") + name);
-        return minLength > 0 ? std::nullopt : std::optional<std::string>("");
-    }
-    if (!it->is_string()) {
-        error = badParams(std::string("field ") + name + " must be a string");
-        return std::nullopt;
-    }
-    std::string value = it->get<std::string>();
-    if (hasNul(value)) {
-        error = badParams(std::string("field ") + name + " must not contain U+0000");
-        return std::nullopt;
-    }
-    std::size_t length = characterCount(value);
-    if (length < minLength || length > maxLength) {
-        error = badParams(std::string("field ") + name + " must have " + std::to_string(minLength) + " to " +
-                          std::to_string(maxLength) + " characters");
-        return std::nullopt;
-    }
-    return value;
-}
-
 bool validPasswordLength(const std::string& password) {
     std::size_t length = characterCount(password);
     return length >= kMinPasswordLength && length <= kMaxPasswordLength;
-}
-
-bool boolField(const json& body, const char* name, bool fallback, std::optional<ApiError>& error) {
-    auto it = body.find(name);
-    if (it == body.end() || it->is_null()) return fallback;
-    if (!it->is_boolean()) {
-        error = badParams(std::string("field ") + name + " must be true or false");
-        return fallback;
-    }
-    return it->get<bool>();
 }
 
 const char* statusText(unsigned status) {
@@ -266,6 +216,7 @@ BackendApi::BackendApi(const ServerConfig& config, Store& store, const RealtimeT
       mailer_(mailer),
       social_(social),
       workers_(workers),
+      coins_(config, store),
       loginsPerAccount_(config.loginsPerMinutePerAccount, 60),
       loginsPerAddress_(config.loginsPerMinutePerAddress, 60),
       recoveryPerAccount_(config.recoveryPerHourPerAccount, 3600),
@@ -285,6 +236,13 @@ BackendApi::BackendApi(const ServerConfig& config, Store& store, const RealtimeT
         {"RemoveFriend", {&BackendApi::removeFriend, true, true}},
         {"GetRealtimeToken", {&BackendApi::getRealtimeToken, true, false}},
         {"Logout", {&BackendApi::logout, true, true}},
+        {"GetCoins", {&BackendApi::coinOperation<&CoinOperations::getCoins>, true, false}},
+        {"PayEntryFee", {&BackendApi::coinOperation<&CoinOperations::payEntryFee>, true, true}},
+        {"ReportMatchResult", {&BackendApi::coinOperation<&CoinOperations::reportMatchResult>, true, true}},
+        {"BuyShopItem", {&BackendApi::coinOperation<&CoinOperations::buyShopItem>, true, true}},
+        {"RedeemPurchaseReceipt",
+         {&BackendApi::coinOperation<&CoinOperations::redeemPurchaseReceipt>, true, true}},
+        {"ClaimReward", {&BackendApi::coinOperation<&CoinOperations::claimReward>, true, true}},
     };
     readsInline_ = store_.kind() == "sqlite";
     dummyHash_ = hasher_.hash(crypto::toHex(crypto::randomBytes(16)));
@@ -473,6 +431,9 @@ std::string BackendApi::newPlayerId() const {
 
 BackendApi::Outcome BackendApi::startSession(const std::string& playerId, bool newlyCreated,
                                              std::int64_t now) {
+    // At every login rather than only at creation: an account whose first login failed after it was
+    // created still receives its starting coins, once.
+    if (coins_.grantStartingCoins(playerId, now) == CoinStatus::Failed) return {internalError()};
     std::string ticket = crypto::base64UrlEncode(crypto::randomBytes(32));
     if (store_.createSession(ticketHash(ticket), playerId, now + config_.sessionTtlSeconds) !=
         StoreStatus::Ok) {
@@ -703,6 +664,11 @@ BackendApi::Outcome BackendApi::updateUserData(Call& call) {
         if (static_cast<int>(text.size()) > config_.maxValueBytes) {
             return {ApiError{400, "ValueTooLarge",
                              "Values may have at most " + std::to_string(config_.maxValueBytes) + " bytes"}};
+        }
+        if (key == "Coins") {
+            return {
+                ApiError{400, "CoinsAreServerKept",
+                         "Coins change only through the coin operations; the key Coins cannot be written"}};
         }
         values[key] = UserDataValue{text, isPublic};
     }

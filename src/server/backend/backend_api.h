@@ -16,6 +16,7 @@
 #include <unordered_map>
 
 #include "server/backend/api_error.h"
+#include "server/backend/coin_operations.h"
 #include "server/backend/mailer.h"
 #include "server/backend/password_hasher.h"
 #include "server/backend/rate_limiter.h"
@@ -36,6 +37,9 @@ public:
     // True for the paths this API answers (everything under /v1/).
     static bool handles(std::string_view path) { return path.rfind("/v1/", 0) == 0; }
     void handle(http::Request request, const std::string& clientAddress, http::Respond respond);
+
+    // What the match operations need of the room service; set once before the server serves.
+    void setMatchRooms(MatchRoomLookup lookup) { coins_.setMatchRooms(std::move(lookup)); }
 
     // Removes sessions whose expiry has passed; run now and then from a timer.
     void purgeExpiredSessions();
@@ -83,6 +87,11 @@ private:
     Outcome removeFriend(Call& call);
     Outcome getRealtimeToken(Call& call);
     Outcome logout(Call& call);
+    template <CoinAnswer (CoinOperations::*op)(const nlohmann::json&, const std::string&, std::int64_t)>
+    Outcome coinOperation(Call& call) {
+        CoinAnswer answer = (coins_.*op)(call.body, call.playerId, call.now);
+        return {std::move(answer.error), std::move(answer.data)};
+    }
     std::optional<ApiError> checkTitle(const Call& call) const;
     void forgetSessions(const std::string& playerId);
 
@@ -93,6 +102,7 @@ private:
     const Mailer& mailer_;
     const SocialVerifier& social_;
     boost::asio::thread_pool& workers_;
+    CoinOperations coins_;
     std::map<std::string, OperationDef, std::less<>> operations_;
     // Verified against for unknown e-mails, so both cases take the same time.
     std::string dummyHash_;

@@ -8,6 +8,8 @@
 #include <functional>
 #include <thread>
 
+#include "server/tokens/crypto.h"
+
 extern char** environ;
 
 namespace brimvale::server {
@@ -107,7 +109,7 @@ Setting pathSetting(std::string section, std::string key, std::filesystem::path 
             }};
 }
 
-bool parseShowings(const std::string& text, std::vector<int>& out) {
+bool parseIntList(const std::string& text, std::vector<int>& out) {
     out.clear();
     std::size_t start = 0;
     while (start <= text.size() && !text.empty()) {
@@ -120,6 +122,27 @@ bool parseShowings(const std::string& text, std::vector<int>& out) {
         start = end + 1;
     }
     return true;
+}
+
+// A list of integers: a TOML array, or a text of numbers joined by "," or "-" (as environment variables
+// give it).
+Setting intListSetting(std::string section, std::string key, std::vector<int> ServerConfig::*field) {
+    return {section, key,
+            [field](ServerConfig& c, const toml::node& n) {
+                if (auto text = n.value<std::string>()) return parseIntList(*text, c.*field);
+                const toml::array* arr = n.as_array();
+                if (!arr) return false;
+                (c.*field).clear();
+                for (const auto& item : *arr) {
+                    auto v = item.value<long long>();
+                    if (!v) return false;
+                    int value = 0;
+                    if (!parseInt(std::to_string(*v), value)) return false;
+                    (c.*field).push_back(value);
+                }
+                return true;
+            },
+            [field](ServerConfig& c, const std::string& t) { return parseIntList(t, c.*field); }};
 }
 
 std::vector<Setting> allSettings() {
@@ -172,20 +195,18 @@ std::vector<Setting> allSettings() {
     s.push_back(boolSetting("realtime", "delay_acks", &ServerConfig::wsDelayAcks));
     s.push_back(stringSetting("ads", "store_id", &ServerConfig::adsStoreId));
     s.push_back(pathSetting("ads", "picture_dir", &ServerConfig::adsPictureDir));
-    s.push_back({"ads", "showings",
-                 [](ServerConfig& c, const toml::node& n) {
-                     if (auto text = n.value<std::string>()) return parseShowings(*text, c.adsShowings);
-                     const toml::array* arr = n.as_array();
-                     if (!arr) return false;
-                     c.adsShowings.clear();
-                     for (const auto& item : *arr) {
-                         auto v = item.value<long long>();
-                         if (!v) return false;
-                         c.adsShowings.push_back(static_cast<int>(*v));
-                     }
-                     return true;
-                 },
-                 [](ServerConfig& c, const std::string& t) { return parseShowings(t, c.adsShowings); }});
+    s.push_back(intListSetting("ads", "showings", &ServerConfig::adsShowings));
+    s.push_back(intSetting("economy", "starting_coins", &ServerConfig::startingCoins));
+    s.push_back(intListSetting("economy", "table_fees", &ServerConfig::tableFees));
+    s.push_back(intListSetting("economy", "cue_prices", &ServerConfig::cuePrices));
+    s.push_back(intListSetting("economy", "chat_prices", &ServerConfig::chatPrices));
+    s.push_back(intSetting("economy", "ad_reward", &ServerConfig::adReward));
+    s.push_back(intSetting("economy", "ad_rewards_per_day", &ServerConfig::adRewardsPerDay));
+    s.push_back(intSetting("economy", "invite_reward", &ServerConfig::inviteReward));
+    s.push_back(intSetting("economy", "invite_rewards_per_day", &ServerConfig::inviteRewardsPerDay));
+    s.push_back(intSetting("economy", "share_reward", &ServerConfig::shareReward));
+    s.push_back(intSetting("economy", "share_rewards_per_day", &ServerConfig::shareRewardsPerDay));
+    s.push_back(stringSetting("purchases", "receipt_public_key", &ServerConfig::receiptPublicKey));
     return s;
 }
 
@@ -303,6 +324,22 @@ ConfigResult loadServerConfig(const std::filesystem::path& path, bool mustExist,
         config.wsMaxQueuedFrames <= 0 || config.wsMaxQueuedBytes <= 0) {
         result.error = "[realtime] settings must be non-empty and positive";
         return result;
+    }
+    auto negative = [](const std::vector<int>& list) {
+        return std::any_of(list.begin(), list.end(), [](int v) { return v < 0; });
+    };
+    if (config.startingCoins < 0 || config.adReward < 0 || config.inviteReward < 0 ||
+        config.shareReward < 0 || negative(config.tableFees) || negative(config.cuePrices) ||
+        negative(config.chatPrices)) {
+        result.error = "[economy] amounts must be 0 or more";
+        return result;
+    }
+    if (!config.receiptPublicKey.empty()) {
+        auto key = crypto::base64UrlDecode(config.receiptPublicKey);
+        if (!key || key->size() != 32) {
+            result.error = "[purchases] receipt_public_key must be a base64url Ed25519 public key (32 bytes)";
+            return result;
+        }
     }
     // Never below the minimum Argon2id cost, whatever the file says.
     config.argonMemoryKiB = std::max<std::int64_t>(config.argonMemoryKiB, 19 * 1024);

@@ -84,6 +84,26 @@ struct ServerConfig {
     std::vector<int> adsShowings;
     std::filesystem::path adsPictureDir;  // default: "ads" in the data directory
 
+    // [economy] The server keeps every player's coins; these are the amounts it changes them by.
+    std::int64_t startingCoins = 100;
+    // Entry fee of each online table: entry i is table i + 1 (table 0 is offline play and has none).
+    // The winner of a match receives twice the fee.
+    std::vector<int> tableFees = {100, 500, 1000, 2500, 5000, 10000, 25000, 50000};
+    // Price of each cue by index; cue 0 is owned by every player and is not sold.
+    std::vector<int> cuePrices = {0, 250, 500, 1000, 2500, 5000, 10000, 25000, 50000};
+    // Price of each quick-chat pack by index.
+    std::vector<int> chatPrices = {100, 500, 1000, 5000, 10000, 25000, 50000, 100000};
+    std::int64_t adReward = 50;
+    int adRewardsPerDay = 10;
+    std::int64_t inviteReward = 50;
+    int inviteRewardsPerDay = 10;
+    std::int64_t shareReward = 50;
+    int shareRewardsPerDay = 5;
+
+    // [purchases] Ed25519 public key (base64url, 32 bytes) of the store that signs purchase receipts.
+    // Empty: no purchase is credited.
+    std::string receiptPublicKey;
+
     std::filesystem::path sqlitePath() const;
     WsLimits wsLimits() const;
     std::filesystem::path outboxDir() const { return dataDir / "outbox"; }

@@ -2,16 +2,35 @@
 
 #include "protocol/wire_codec.h"
 #include "server/realtime/room_session.h"
+#include "server/tokens/crypto.h"
 
 namespace brimvale::server {
 
 Room::Room(std::string name, std::atomic<std::uint64_t>* relayed)
-    : name_(std::move(name)), relayed_(relayed) {}
+    : name_(std::move(name)), instanceId_(crypto::toHex(crypto::randomBytes(12))), relayed_(relayed) {}
+
+std::vector<std::string> Room::memberIds() const {
+    std::lock_guard lock(mutex_);
+    std::vector<std::string> ids;
+    for (const auto& m : members_) ids.push_back(m.userId);
+    return ids;
+}
+
+protocol::Properties Room::properties() const {
+    std::lock_guard lock(mutex_);
+    return properties_;
+}
+
+void Room::noteProperties(protocol::Properties properties) {
+    std::lock_guard lock(mutex_);
+    properties_ = std::move(properties);
+}
 
 void Room::admit(std::shared_ptr<RoomSession> session, std::int32_t actor, std::string playerName,
                  std::string userId, RoomSettings settings, bool created) {
     std::lock_guard lock(mutex_);
     members_.push_back(Member{actor, session, playerName, userId});
+    properties_ = settings.properties;
 
     // The newcomer's frames are queued under the lock, so that no event of another member reaches it
     // before "room joined".

@@ -25,6 +25,15 @@ public:
     Room(std::string name, std::atomic<std::uint64_t>* relayed);
 
     const std::string& name() const { return name_; }
+    // Random, fixed for the room's lifetime: tells this room from a later one of the same name.
+    const std::string& instanceId() const { return instanceId_; }
+
+    // The user ids of the members and the room's properties as they stand now.
+    std::vector<std::string> memberIds() const;
+    protocol::Properties properties() const;
+    // Called by the directory strand with the properties after each change, so that they can be read
+    // from any thread.
+    void noteProperties(protocol::Properties properties);
 
     // Adds a player; it receives "room created" (when it made the room) and "room joined", the others
     // "player entered".
@@ -46,9 +55,11 @@ private:
     };
 
     std::string name_;
+    std::string instanceId_;
     std::atomic<std::uint64_t>* relayed_;
-    std::mutex mutex_;  // guards members_; held while their connections queue a frame, never longer
+    mutable std::mutex mutex_;  // guards members_ and properties_; held while connections queue a frame
     std::vector<Member> members_;
+    protocol::Properties properties_;
 };
 
 }  // namespace brimvale::server

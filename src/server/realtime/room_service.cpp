@@ -17,7 +17,10 @@ namespace {
 
 std::shared_ptr<Room> makeRoom(void* context, const std::string& name) {
     auto* core = static_cast<RoomServiceCore*>(context);
-    return std::make_shared<Room>(name, &core->eventsRelayed);
+    auto room = std::make_shared<Room>(name, &core->eventsRelayed);
+    std::lock_guard lock(core->roomsMutex);
+    core->liveRooms[name] = room;
+    return room;
 }
 
 std::uint64_t randomSeed() {
@@ -91,7 +94,11 @@ void RoomServiceCore::joinRandom(std::shared_ptr<RoomSession> session, protocol:
 
 void RoomServiceCore::leave(std::shared_ptr<Room> room, std::int32_t actor, wire::PlayerLeft::Reason reason) {
     net::post(directoryStrand, [self = shared_from_this(), room = std::move(room), actor, reason] {
-        self->directory.leave(room->name(), room.get());
+        if (self->directory.leave(room->name(), room.get())) {
+            std::lock_guard lock(self->roomsMutex);
+            auto it = self->liveRooms.find(room->name());
+            if (it != self->liveRooms.end() && it->second.lock() == room) self->liveRooms.erase(it);
+        }
         room->remove(actor, reason);
     });
 }
@@ -99,7 +106,9 @@ void RoomServiceCore::leave(std::shared_ptr<Room> room, std::int32_t actor, wire
 void RoomServiceCore::setProperties(std::shared_ptr<Room> room, protocol::Properties changes) {
     net::post(
         directoryStrand, [self = shared_from_this(), room = std::move(room), changes = std::move(changes)] {
-            if (!self->directory.setProperties(room->name(), room.get(), changes)) return;
+            auto* record = self->directory.setProperties(room->name(), room.get(), changes);
+            if (!record) return;
+            room->noteProperties(record->settings.properties);
             wire::RoomEnvelope envelope;
             protocol::encodeProperties(changes, envelope.mutable_properties_changed()->mutable_properties());
             room->broadcast(RoomSession::frameOf(envelope));
@@ -134,6 +143,17 @@ void RoomService::accept(WsConnection::Socket socket, WsConnection::Request requ
 
 void RoomService::stop() {
     connections_.stop();
+}
+
+std::optional<RoomView> RoomService::roomView(const std::string& name) const {
+    std::shared_ptr<Room> room;
+    {
+        std::lock_guard lock(core_->roomsMutex);
+        auto it = core_->liveRooms.find(name);
+        if (it != core_->liveRooms.end()) room = it->second.lock();
+    }
+    if (!room) return std::nullopt;
+    return RoomView{room->instanceId(), room->memberIds(), room->properties()};
 }
 
 std::uint64_t RoomService::eventsRelayed() const {

@@ -10,6 +10,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "protocol/payload_value.h"
 
 #include "server/ws/token_verifier.h"
 #include "server/ws/ws_connection.h"
@@ -23,6 +27,13 @@ struct RoomServiceConfig {
     WsLimits limits;  // message size, rate, send queue, heartbeat time-out (10 s)
     std::chrono::milliseconds maxBackgroundKeep{std::chrono::minutes(5)};  // cap of a client's keep request
     TokenVerifier verifyToken;
+};
+
+// One live room as other services of the server see it (the backend's match operations).
+struct RoomView {
+    std::string instanceId;              // unique to this room's lifetime
+    std::vector<std::string> playerIds;  // user ids of the members, as their realtime tokens named them
+    protocol::Properties properties;
 };
 
 struct RoomServiceCore;
@@ -45,6 +56,9 @@ public:
 
     // Stops listening and drops every connection.
     void stop();
+
+    // The live room of that name, or nothing. Any thread.
+    std::optional<RoomView> roomView(const std::string& name) const;
 
     // Events handed to a recipient's connection since the start.
     std::uint64_t eventsRelayed() const;

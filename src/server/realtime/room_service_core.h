@@ -6,7 +6,9 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/strand.hpp>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "brimvale_wire.pb.h"
 #include "server/realtime/room_directory.h"
@@ -35,6 +37,10 @@ struct RoomServiceCore : std::enable_shared_from_this<RoomServiceCore> {
     boost::asio::strand<boost::asio::io_context::executor_type> directoryStrand;
     RoomDirectory directory;
     std::atomic<std::uint64_t> eventsRelayed{0};
+
+    // Live rooms by name, readable from any thread; changed by the directory strand.
+    mutable std::mutex roomsMutex;
+    std::unordered_map<std::string, std::weak_ptr<Room>> liveRooms;
 
 private:
     void finishAdmission(const std::shared_ptr<RoomSession>& session, const Admission& admission,

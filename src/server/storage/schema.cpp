@@ -45,6 +45,22 @@ const std::vector<Migration>& schemaMigrations() {
              // Ending every session of one player (a password reset) without a scan of the table.
              "CREATE INDEX sessions_by_player ON sessions(player_id)",
          }},
+        {3,
+         {
+             // The server keeps the coins: the balance on the player's row, and every change in an
+             // append-only ledger, each (player, reason, reference) at most once.
+             "ALTER TABLE players ADD COLUMN coins BIGINT NOT NULL DEFAULT 0",
+             "CREATE TABLE coin_ledger ("
+             " player_id TEXT NOT NULL REFERENCES players(player_id),"
+             " entry_no BIGINT NOT NULL,"
+             " amount BIGINT NOT NULL,"
+             " reason TEXT NOT NULL,"
+             " reference TEXT NOT NULL,"
+             " balance BIGINT NOT NULL CHECK (balance >= 0),"
+             " created_at BIGINT NOT NULL,"
+             " PRIMARY KEY (player_id, entry_no),"
+             " UNIQUE (player_id, reason, reference))",
+         }},
     };
     return migrations;
 }

@@ -57,6 +57,21 @@ constexpr Entry kStatements[] = {
      "INSERT INTO password_resets (token_hash, player_id, expires_at) VALUES ($1, $2, $3)"},
     {"consume_password_reset",
      "DELETE FROM password_resets WHERE token_hash = $1 RETURNING player_id, expires_at"},
+    {"get_coins", "SELECT coins FROM players WHERE player_id = $1"},
+    {"set_coins", "UPDATE players SET coins = $2 WHERE player_id = $1"},
+    {"get_user_data_value", "SELECT data_value FROM user_data WHERE player_id = $1 AND data_key = $2"},
+    {"find_coin_entry",
+     "SELECT balance FROM coin_ledger WHERE player_id = $1 AND reason = $2 AND reference = $3"},
+    {"count_coin_entries_since",
+     "SELECT COUNT(*) FROM coin_ledger WHERE player_id = $1 AND reason = $2 AND created_at >= $3"},
+    // Entries are numbered per player; the player's row lock makes the next number safe to take.
+    {"insert_coin_entry",
+     "INSERT INTO coin_ledger (player_id, entry_no, amount, reason, reference, balance, created_at)"
+     " SELECT CAST($1 AS TEXT), COALESCE(MAX(entry_no), 0) + 1, CAST($2 AS BIGINT), CAST($3 AS TEXT),"
+     " CAST($4 AS TEXT), CAST($5 AS BIGINT), CAST($6 AS BIGINT) FROM coin_ledger WHERE player_id = $1"},
+    {"list_coin_entries",
+     "SELECT amount, reason, reference, balance, created_at FROM coin_ledger WHERE player_id = $1"
+     " ORDER BY entry_no"},
 };
 
 static_assert(sizeof(kStatements) / sizeof(kStatements[0]) == static_cast<int>(Sql::Count));

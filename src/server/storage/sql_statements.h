@@ -32,6 +32,13 @@ enum class Sql {
     InsertSocialFriend,
     InsertPasswordReset,
     ConsumePasswordReset,
+    GetCoins,
+    SetCoins,
+    GetUserDataValue,
+    FindCoinEntry,
+    CountCoinEntriesSince,
+    InsertCoinEntry,
+    ListCoinEntries,
     Count  // number of statements; not a statement
 };
 

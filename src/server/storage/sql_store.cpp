@@ -181,6 +181,115 @@ StoreStatus SqlStore::getUserData(const std::string& playerId, bool includePriva
     });
 }
 
+CoinResult SqlStore::changeCoins(const CoinChange& change, std::int64_t now) {
+    CoinResult result;
+    // A refusal leaves the work with Conflict, so that the transaction (or savepoint) is rolled back.
+    StoreStatus s = write([&](SqlConnection& c) {
+        const SqlParam player = SqlParam::of(change.playerId);
+        SqlResult r;
+        // Every change of one player's coins runs under the player's row lock: the balance read below
+        // stays the balance until this transaction ends.
+        if (auto st = exec(c, Sql::LockPlayer, {player}, &r); st != StoreStatus::Ok) return st;
+        if (r.affected == 0) {
+            result.status = CoinStatus::NotFound;
+            return StoreStatus::NotFound;
+        }
+        if (auto st = exec(c, Sql::GetCoins, {player}, &r); st != StoreStatus::Ok) return st;
+        if (r.rows.empty()) return StoreStatus::Failed;
+        result.balance = toInt(r.rows[0][0]);
+        auto refuse = [&](CoinStatus why) {
+            result.status = why;
+            return StoreStatus::Conflict;
+        };
+
+        std::string ownedList;
+        if (!change.ownedKey.empty()) {
+            if (auto st = exec(c, Sql::GetUserDataValue, {player, SqlParam::of(change.ownedKey)}, &r);
+                st != StoreStatus::Ok) {
+                return st;
+            }
+            if (!r.rows.empty()) ownedList = r.rows[0][0];
+            if (ownedList.find("'" + change.ownedItem + "'") != std::string::npos)
+                return refuse(CoinStatus::AlreadyOwned);
+        }
+        if (auto st = exec(c, Sql::FindCoinEntry,
+                           {player, SqlParam::of(change.reason), SqlParam::of(change.reference)}, &r);
+            st != StoreStatus::Ok) {
+            return st;
+        }
+        if (!r.rows.empty()) return refuse(CoinStatus::Duplicate);
+        if (change.cap > 0) {
+            if (auto st = exec(c, Sql::CountCoinEntriesSince,
+                               {player, SqlParam::of(change.reason), SqlParam::of(change.capSince)}, &r);
+                st != StoreStatus::Ok) {
+                return st;
+            }
+            if (!r.rows.empty() && toInt(r.rows[0][0]) >= change.cap) return refuse(CoinStatus::CapReached);
+        }
+        const std::int64_t balance = result.balance + change.amount;
+        if (balance < 0) return refuse(CoinStatus::InsufficientCoins);
+
+        if (auto st = exec(c, Sql::InsertCoinEntry,
+                           {player, SqlParam::of(change.amount), SqlParam::of(change.reason),
+                            SqlParam::of(change.reference), SqlParam::of(balance), SqlParam::of(now)});
+            st != StoreStatus::Ok) {
+            if (st == StoreStatus::Conflict) return refuse(CoinStatus::Duplicate);
+            return st;
+        }
+        if (auto st = exec(c, Sql::SetCoins, {player, SqlParam::of(balance)}); st != StoreStatus::Ok)
+            return st;
+        // The record shows the ledger's balance under the key the game reads.
+        if (auto st = exec(c, Sql::UpsertUserData,
+                           {player, SqlParam::of(std::string("Coins")), SqlParam::of(std::to_string(balance)),
+                            SqlParam::of(std::int64_t{1}), SqlParam::of(now)});
+            st != StoreStatus::Ok) {
+            return st;
+        }
+        if (!change.ownedKey.empty()) {
+            if (auto st = exec(c, Sql::UpsertUserData,
+                               {player, SqlParam::of(change.ownedKey),
+                                SqlParam::of(ownedList + ";'" + change.ownedItem + "'"),
+                                SqlParam::of(std::int64_t{1}), SqlParam::of(now)});
+                st != StoreStatus::Ok) {
+                return st;
+            }
+        }
+        result.status = CoinStatus::Applied;
+        result.balance = balance;
+        return StoreStatus::Ok;
+    });
+    if (s == StoreStatus::Failed) result.status = CoinStatus::Failed;
+    return result;
+}
+
+StoreStatus SqlStore::listCoinEntries(const std::string& playerId, std::vector<CoinEntry>& out) {
+    return read([&](SqlConnection& c) {
+        SqlResult r;
+        if (auto s = exec(c, Sql::ListCoinEntries, {SqlParam::of(playerId)}, &r); s != StoreStatus::Ok)
+            return s;
+        out.clear();
+        for (auto& row : r.rows) {
+            out.push_back(
+                CoinEntry{toInt(row[0]), std::move(row[1]), std::move(row[2]), toInt(row[3]), toInt(row[4])});
+        }
+        return StoreStatus::Ok;
+    });
+}
+
+StoreStatus SqlStore::hasCoinEntry(const std::string& playerId, const std::string& reason,
+                                   const std::string& reference, bool& found) {
+    return read([&](SqlConnection& c) {
+        SqlResult r;
+        if (auto s = exec(c, Sql::FindCoinEntry,
+                          {SqlParam::of(playerId), SqlParam::of(reason), SqlParam::of(reference)}, &r);
+            s != StoreStatus::Ok) {
+            return s;
+        }
+        found = !r.rows.empty();
+        return StoreStatus::Ok;
+    });
+}
+
 StoreStatus SqlStore::addFriend(const std::string& playerId, const std::string& friendId, std::int64_t) {
     return write([&](SqlConnection& c) {
         SqlResult r;

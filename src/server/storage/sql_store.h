@@ -32,6 +32,10 @@ public:
     StoreStatus updateUserData(const std::string& playerId, const UserData& data, int maxKeys,
                                std::int64_t now) override;
     StoreStatus getUserData(const std::string& playerId, bool includePrivate, UserData& out) override;
+    CoinResult changeCoins(const CoinChange& change, std::int64_t now) override;
+    StoreStatus listCoinEntries(const std::string& playerId, std::vector<CoinEntry>& out) override;
+    StoreStatus hasCoinEntry(const std::string& playerId, const std::string& reason,
+                             const std::string& reference, bool& found) override;
     StoreStatus addFriend(const std::string& playerId, const std::string& friendId,
                           std::int64_t now) override;
     StoreStatus removeFriend(const std::string& playerId, const std::string& friendId) override;

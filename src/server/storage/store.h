@@ -40,6 +40,46 @@ struct Friend {
     friend bool operator==(const Friend&, const Friend&) = default;
 };
 
+// One change of a player's coins. The ledger keeps every applied change with the balance it left; a change
+// is applied at most once per (player, reason, reference), so a retried or replayed request changes nothing.
+struct CoinChange {
+    std::string playerId;
+    std::int64_t amount = 0;  // negative to spend
+    std::string reason;       // what the change is for: "entry_fee", "match_prize", "purchase", ...
+    std::string reference;    // what it is for within that reason: a match, a receipt, an item, a friend
+    // When above 0: at most this many changes of `reason` for the player with a time at or after `capSince`.
+    int cap = 0;
+    std::int64_t capSince = 0;
+    // When not empty: the change also adds `ownedItem` (digits) to the ownership list held in the player
+    // record under `ownedKey`, as ";'<item>'", and is refused when the list holds it already.
+    std::string ownedKey;
+    std::string ownedItem;
+};
+
+enum class CoinStatus {
+    Applied,
+    Duplicate,          // the same reason and reference were applied before: nothing changed
+    InsufficientCoins,  // the balance would drop below zero
+    CapReached,         // the cap of the reason is used up
+    AlreadyOwned,       // the ownership list holds the item already
+    NotFound,           // no such player
+    Failed,             // the database failed; details are in the log
+};
+
+struct CoinResult {
+    CoinStatus status = CoinStatus::Failed;
+    std::int64_t balance = 0;  // the balance after the change, or as it stands when refused
+};
+
+struct CoinEntry {
+    std::int64_t amount = 0;
+    std::string reason;
+    std::string reference;
+    std::int64_t balance = 0;
+    std::int64_t at = 0;
+    friend bool operator==(const CoinEntry&, const CoinEntry&) = default;
+};
+
 struct SessionInfo {
     std::string playerId;
     std::int64_t expiresAt = 0;
@@ -77,6 +117,16 @@ public:
     virtual StoreStatus updateUserData(const std::string& playerId, const UserData& data, int maxKeys,
                                        std::int64_t now) = 0;
     virtual StoreStatus getUserData(const std::string& playerId, bool includePrivate, UserData& out) = 0;
+
+    // Applies one coin change in one transaction under the player's row lock, so concurrent changes of
+    // one player run one after the other and the balance never drops below zero. The record's "Coins" key
+    // (public) is written with the new balance in the same transaction.
+    virtual CoinResult changeCoins(const CoinChange& change, std::int64_t now) = 0;
+    // The player's ledger, oldest first; NotFound for an unknown player is not reported (empty list).
+    virtual StoreStatus listCoinEntries(const std::string& playerId, std::vector<CoinEntry>& out) = 0;
+    // Whether the ledger holds a change of `reason` with `reference` for the player.
+    virtual StoreStatus hasCoinEntry(const std::string& playerId, const std::string& reason,
+                                     const std::string& reference, bool& found) = 0;
 
     virtual StoreStatus addFriend(const std::string& playerId, const std::string& friendId,
                                   std::int64_t now) = 0;

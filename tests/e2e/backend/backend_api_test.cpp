@@ -109,8 +109,8 @@ TEST_P(BackendTest, UserDataMergesKeysAndOthersSeeOnlyThePublicOnes) {
     auto [bob, bobTicket] = guest();
     ASSERT_EQ(
         client()
-            .call("UpdateUserData", {{"data", {{"Coins", "100"}, {"Cues", "'0'"}}}, {"permission", "Public"}},
-                  aliceTicket)
+            .call("UpdateUserData",
+                  {{"data", {{"UsedCue", "'0'"}, {"Cues", "'0'"}}}, {"permission", "Public"}}, aliceTicket)
             .status,
         200u);
     ASSERT_EQ(
@@ -120,33 +120,33 @@ TEST_P(BackendTest, UserDataMergesKeysAndOthersSeeOnlyThePublicOnes) {
         200u);
     ASSERT_EQ(
         client()
-            .call("UpdateUserData", {{"data", {{"Coins", "750"}}}, {"permission", "Public"}}, aliceTicket)
+            .call("UpdateUserData", {{"data", {{"UsedCue", "'3'"}}}, {"permission", "Public"}}, aliceTicket)
             .status,
         200u);
 
     auto own = client().call("GetUserData", json::object(), aliceTicket).json()["data"]["data"];
-    EXPECT_EQ(own["Coins"]["value"], "750");
+    EXPECT_EQ(own["UsedCue"]["value"], "'3'");
     EXPECT_EQ(own["Cues"]["value"], "'0'") << "keys not in an update keep their values";
     EXPECT_EQ(own["Hidden"]["permission"], "Private");
 
     auto seen = client().call("GetUserData", {{"playerId", alice}}, bobTicket);
     ASSERT_EQ(seen.status, 200u) << seen.body;
-    EXPECT_EQ(seen.json()["data"]["data"]["Coins"]["value"], "750");
+    EXPECT_EQ(seen.json()["data"]["data"]["UsedCue"]["value"], "'3'");
     EXPECT_FALSE(seen.json()["data"]["data"].contains("Hidden")) << seen.body;
 
     // The record written is always the caller's own, whatever the body names.
     ASSERT_EQ(
         client()
             .call("UpdateUserData",
-                  {{"playerId", alice}, {"data", {{"Coins", "1"}}}, {"permission", "Public"}}, bobTicket)
+                  {{"playerId", alice}, {"data", {{"UsedCue", "'1'"}}}, {"permission", "Public"}}, bobTicket)
             .status,
         200u);
     EXPECT_EQ(
-        client().call("GetUserData", json::object(), aliceTicket).json()["data"]["data"]["Coins"]["value"],
-        "750");
+        client().call("GetUserData", json::object(), aliceTicket).json()["data"]["data"]["UsedCue"]["value"],
+        "'3'");
     EXPECT_EQ(
-        client().call("GetUserData", json::object(), bobTicket).json()["data"]["data"]["Coins"]["value"],
-        "1");
+        client().call("GetUserData", json::object(), bobTicket).json()["data"]["data"]["UsedCue"]["value"],
+        "'1'");
 
     EXPECT_EQ(errorOf(client().call("GetUserData", {{"playerId", "FFFFFFFFFFFFFFFF"}}, bobTicket)),
               "AccountNotFound");
@@ -182,7 +182,7 @@ TEST_P(BackendTest, UserDataAnswerIsTheCanonicalJsonOfItsContent) {
     EXPECT_EQ(own["pub"]["permission"], "Public");
     auto fresh = client().call("GetUserData", json::object(), guest().second);
     EXPECT_EQ(fresh.body, fresh.json().dump());
-    EXPECT_TRUE(fresh.json()["data"]["data"].empty());
+    EXPECT_EQ(fresh.json()["data"]["data"], kFreshRecord);
 }
 
 TEST_P(BackendTest, UserDataLimitsAreEnforcedWithClearCodes) {
@@ -206,7 +206,7 @@ TEST_P(BackendTest, UserDataLimitsAreEnforcedWithClearCodes) {
         EXPECT_EQ(a.status, 400u) << c.code;
         EXPECT_EQ(errorOf(a), c.code);
     }
-    EXPECT_TRUE(client().call("GetUserData", json::object(), ticket).json()["data"]["data"].empty());
+    EXPECT_EQ(client().call("GetUserData", json::object(), ticket).json()["data"]["data"], kFreshRecord);
 }
 
 TEST_P(BackendTest, DisplayNameShowsInTheFriendsListAndFriendsCanBeRemoved) {

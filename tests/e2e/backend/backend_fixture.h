@@ -80,6 +80,9 @@ inline std::optional<std::string> graphRoutes(const std::string& target) {
     return std::nullopt;
 }
 
+// The record of a new account as the server makes it: only its starting coins.
+inline const nlohmann::json kFreshRecord = {{"Coins", {{"permission", "Public"}, {"value", "100"}}}};
+
 struct ServerUnderTest {
     std::unique_ptr<PgTestDatabase> pg;
     std::unique_ptr<GraphDouble> graph;

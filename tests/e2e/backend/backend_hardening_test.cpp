@@ -65,7 +65,7 @@ TEST_P(BackendTest, TextWithNulIsRefusedAndNothingIsStored) {
         EXPECT_EQ(a.status, 400u) << c.operation << ": " << a.body;
         EXPECT_EQ(errorOf(a), "InvalidParams") << c.operation;
     }
-    EXPECT_TRUE(client().call("GetUserData", json::object(), ticket).json()["data"]["data"].empty());
+    EXPECT_EQ(client().call("GetUserData", json::object(), ticket).json()["data"]["data"], kFreshRecord);
 }
 
 TEST_P(BackendTest, ConcurrentWritesCannotTogetherPassTheKeyLimit) {
@@ -93,9 +93,10 @@ TEST_P(BackendTest, ConcurrentWritesCannotTogetherPassTheKeyLimit) {
         for (auto& t : writers) t.join();
         auto stored = client().call("GetUserData", json::object(), ticket).json()["data"]["data"];
         ASSERT_LE(stored.size(), 256u) << "round " << round;
-        EXPECT_EQ(stored.size(), static_cast<std::size_t>(accepted.load() * kKeysEach))
+        // The record holds the server's "Coins" key besides the written ones.
+        EXPECT_EQ(stored.size(), static_cast<std::size_t>(accepted.load() * kKeysEach) + 1)
             << "whole writes only";
-        EXPECT_EQ(accepted.load(), 256 / kKeysEach);
+        EXPECT_EQ(accepted.load(), (256 - 1) / kKeysEach);
     }
 }
 

@@ -72,20 +72,20 @@ TEST_F(OnlineE2e, AGuestLogsInWritesItsRecordAndFindsItAgainAfterARestart) {
     EXPECT_EQ(game.label("PlayerName"), gm.nameMy);
     const std::string name = gm.nameMy;
 
-    game.session().addCoinsRequest(5);
+    game.session().claimShareReward("share-e2e");
     game.session().updateBoughtCues(2);
     game.runUntil(
-        [&] { return game.session().coinWritesInFlight() == 0 && game.backend->pendingCalls() == 0; });
+        [&] { return game.session().coinCallsInFlight() == 0 && game.backend->pendingCalls() == 0; });
 
     game.boot();  // the game starts again; it logs in by itself
     ASSERT_TRUE(game.runUntil([&] { return game.inScene("Menu"); }));
     game.runUntil([] { return false; }, 0.2);
     EXPECT_EQ(game.session().PlayFabId, id);
     EXPECT_EQ(gm.nameMy, name);
-    EXPECT_EQ(gm.coinsCount, 105);
+    EXPECT_EQ(gm.coinsCount, 150);
     EXPECT_EQ(gm.ownedCues, "'0';'2'");
-    EXPECT_EQ(game.label("CoinsText"), "105");
-    EXPECT_EQ(publicValue(id, "Coins"), "105");
+    EXPECT_EQ(game.label("CoinsText"), "150");
+    EXPECT_EQ(publicValue(id, "Coins"), "150");
     EXPECT_EQ(publicValue(id, "PlayerName"), name);
 }
 
@@ -101,8 +101,8 @@ int playDevice(bool creator, std::uint16_t port, const fs::path& dir) {
     if (!game.runUntil([&] { return game.inScene("Menu"); }, 20)) return 10;
     game.runUntil([] { return false; }, 0.1);
     game::ControlAvatars& screen = game.openMatchingScreen();
-    gm.tableNumber = 3;
-    gm.payoutCoins = 30;
+    gm.tableNumber = 1;  // the server's fee for table 1: 100, a new guest's whole balance
+    gm.payoutCoins = 100;
     // The joiner searches once the creator's room exists, so that both do not create rooms at once.
     if (!creator && !game.runUntil([&] { return fs::exists(dir / "room"); }, 20)) return 11;
     game.session().JoinRoomAndStartGame();
@@ -118,7 +118,7 @@ int playDevice(bool creator, std::uint16_t port, const fs::path& dir) {
     if (!game.runUntil([&] { return game.inScene("GameScene"); }, 20)) return 14;
     // The creator's table sends the rack; the joiner has only now entered its table.
     if (creator) game.realtime->raiseEvent(198, protocol::PayloadValue{protocol::VectorArray(15, {1, 2, 3})});
-    if (!game.runUntil([&] { return game.session().coinWritesInFlight() == 0; }, 20)) return 15;
+    if (!game.runUntil([&] { return game.session().coinCallsInFlight() == 0; }, 20)) return 15;
     nlohmann::json result = {{"playerId", game.session().PlayFabId},
                              {"nameMy", gm.nameMy},
                              {"nameOpponent", opponent},
@@ -171,10 +171,10 @@ TEST_F(OnlineE2e, TwoGuestsMeetAtOneTableReadEachOthersNamesAndBothPayTheFee) {
     EXPECT_EQ(a["roomOwner"], true);
     EXPECT_EQ(b["roomOwner"], false);
     EXPECT_EQ(b["rackReceived"], true);
-    EXPECT_EQ(a["coins"], 70);
-    EXPECT_EQ(b["coins"], 70);
-    EXPECT_EQ(publicValue(a["playerId"], "Coins"), "70");
-    EXPECT_EQ(publicValue(b["playerId"], "Coins"), "70");
+    EXPECT_EQ(a["coins"], 0);
+    EXPECT_EQ(b["coins"], 0);
+    EXPECT_EQ(publicValue(a["playerId"], "Coins"), "0");
+    EXPECT_EQ(publicValue(b["playerId"], "Coins"), "0");
 }
 
 }  // namespace

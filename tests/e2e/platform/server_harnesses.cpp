@@ -1,6 +1,8 @@
 // The contract suites against a real brimvale-server: one server per test process, started on first
 // use on an ephemeral loopback port with a temporary SQLite database, and removed when the tests end.
 // Players are guests of the backend; their realtime tokens come from it as the game's do.
+#include <sodium.h>
+
 #include <map>
 
 #include "e2e/backend/backend_fixture.h"
@@ -10,6 +12,8 @@
 #include "platform/net/backend_http_client.h"
 #include "platform/net/ws_chat_client.h"
 #include "platform/net/ws_realtime_client.h"
+#include "server/backend/purchase_receipt.h"
+#include "server/tokens/crypto.h"
 
 namespace brimvale::testing {
 namespace {
@@ -19,6 +23,22 @@ namespace plat = brimvale::platform;
 // The application ids brimvale-server serves when nothing is configured (the game's config names them).
 constexpr const char* kRealtimeAppId = "5d0c8e7a-3f41-4b6e-9a2d-7c18e0b4f953";
 constexpr const char* kChatAppId = "a94e21c6-0b7d-4f38-8e55-12d6c3f7b08e";
+
+// The store's signing keys, made by this process; the server is given only the public key.
+struct StoreKeys {
+    std::string publicKey, secretKey;
+    StoreKeys() {
+        unsigned char pk[crypto_sign_PUBLICKEYBYTES];
+        unsigned char sk[crypto_sign_SECRETKEYBYTES];
+        if (sodium_init() < 0 || crypto_sign_keypair(pk, sk) != 0) std::abort();
+        publicKey.assign(reinterpret_cast<char*>(pk), sizeof pk);
+        secretKey.assign(reinterpret_cast<char*>(sk), sizeof sk);
+    }
+};
+const StoreKeys& storeKeys() {
+    static const StoreKeys keys;
+    return keys;
+}
 
 std::unique_ptr<ServerUnderTest>& sharedServer() {
     static std::unique_ptr<ServerUnderTest> server;
@@ -34,7 +54,10 @@ public:
 // The running server's port; the test fails when it did not start.
 std::uint16_t serverPort() {
     auto& s = sharedServer();
-    if (!s) s = startServer("sqlite");
+    if (!s) {
+        s = startServer("sqlite", {{"BRIMVALE_PURCHASES_RECEIPT_PUBLIC_KEY",
+                                    server::crypto::base64UrlEncode(storeKeys().publicKey)}});
+    }
     EXPECT_TRUE(s->skipReason.empty()) << s->skipReason;
     return s->server.port();
 }
@@ -121,6 +144,11 @@ public:
     }
     // The server's social network double accepts "good-<user>".
     std::string socialToken(const std::string& socialUser) override { return "good-" + socialUser; }
+    std::string purchaseReceipt(const std::string& receiptId, const std::string& productId,
+                                const std::string& playerId) override {
+        return server::signPurchaseReceipt({receiptId, productId, playerId, 1767000000},
+                                           storeKeys().secretKey);
+    }
 
 private:
     std::uint16_t port_ = serverPort();

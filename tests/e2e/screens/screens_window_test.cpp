@@ -33,7 +33,8 @@ using engine::GameObject;
 // An opponent is always there; nothing is sent anywhere.
 struct StillSession : game::MatchSession {
     void JoinRoomAndStartGame() override {}
-    void addCoinsRequest(int count) override { game::GameManager::Instance().coinsCount += count; }
+    void reportMatchResult(bool) override {}
+    void claimShareReward(const std::string&) override {}
     void updateCoinsTextMenu() override {
         const auto& counter = game::GameManager::Instance().coinsTextMenu;
         if (counter)

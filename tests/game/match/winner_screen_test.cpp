@@ -26,17 +26,17 @@ struct WinnerScreenTest : testing::ScreensFixture {
     }
 };
 
-TEST_F(WinnerScreenTest, TheWinnerIsPaidThePotOnce) {
+TEST_F(WinnerScreenTest, TheWinnerReportsItsWinOnce) {
     openWinner(true, 500);
     seconds(2.0f);
-    EXPECT_EQ(session.coinChanges, (std::vector<int>{1000}));
+    EXPECT_EQ(session.reports, (std::vector<bool>{true}));
     EXPECT_GT(component<engine::Animator>("MyPanel")->playTime(), 0.0f);
 }
 
-TEST_F(WinnerScreenTest, TheLoserIsPaidNothing) {
+TEST_F(WinnerScreenTest, TheLoserReportsTheOpponentsWinOnce) {
     openWinner(false, 500);
     seconds(2.0f);
-    EXPECT_TRUE(session.coinChanges.empty());
+    EXPECT_EQ(session.reports, (std::vector<bool>{false}));
     EXPECT_GT(component<engine::Animator>("OpponentPanel")->playTime(), 0.0f);
     EXPECT_EQ(component<engine::Animator>("MyPanel")->playTime(), 0.0f);
 }
@@ -135,19 +135,26 @@ TEST_F(WinnerScreenTest, SharingIsOfferedOnlyToASocialLoginAndRewardsASuccessful
     EXPECT_EQ(textOf("ShareReward"), "+50");
     struct Case {
         brimvale::platform::ShareResult answer;
-        int reward;
+        bool rewarded;
     };
-    const Case cases[] = {
-        {{false, "", ""}, 50}, {{false, "", "post-1"}, 0}, {{true, "", ""}, 0}, {{false, "refused", ""}, 0}};
+    const Case cases[] = {{{false, "", ""}, true},
+                          {{false, "", "post-1"}, false},
+                          {{true, "", ""}, false},
+                          {{false, "refused", ""}, false}};
+    std::string lastReference;
     for (const Case& c : cases) {
-        session.coinChanges.clear();
+        session.shareReferences.clear();
         social.answer = c.answer;
         click("ShareButton");
         ASSERT_EQ(social.requests.size() > 0, true);
         EXPECT_EQ(social.requests.back().title, StaticStrings::facebookShareLinkTitle);
         EXPECT_EQ(social.requests.back().link, StaticStrings::facebookShareLinkAndroid);
         social.poll();
-        EXPECT_EQ(session.coinChanges, c.reward ? std::vector<int>{c.reward} : std::vector<int>{});
+        ASSERT_EQ(session.shareReferences.size(), c.rewarded ? 1u : 0u);
+        if (c.rewarded) {
+            EXPECT_NE(session.shareReferences[0], lastReference) << "each share is a claim of its own";
+            lastReference = session.shareReferences[0];
+        }
     }
 }
 

@@ -103,6 +103,29 @@ public:
             },
             std::move(e));
     }
+    void getCoins(const bp::GetCoinsRequest& r, bp::OnSuccess<bp::CoinsResult> s, bp::OnError e) override {
+        inner.getCoins(r, std::move(s), std::move(e));
+    }
+    void payEntryFee(const bp::PayEntryFeeRequest& r, bp::OnSuccess<bp::EntryFeeResult> s,
+                     bp::OnError e) override {
+        inner.payEntryFee(r, std::move(s), std::move(e));
+    }
+    void reportMatchResult(const bp::ReportMatchResultRequest& r, bp::OnSuccess<bp::MatchResultResult> s,
+                           bp::OnError e) override {
+        inner.reportMatchResult(r, std::move(s), std::move(e));
+    }
+    void buyShopItem(const bp::BuyShopItemRequest& r, bp::OnSuccess<bp::ShopPurchaseResult> s,
+                     bp::OnError e) override {
+        inner.buyShopItem(r, std::move(s), std::move(e));
+    }
+    void redeemPurchaseReceipt(const bp::RedeemPurchaseReceiptRequest& r,
+                               bp::OnSuccess<bp::PurchaseCreditResult> s, bp::OnError e) override {
+        inner.redeemPurchaseReceipt(r, std::move(s), std::move(e));
+    }
+    void claimReward(const bp::ClaimRewardRequest& r, bp::OnSuccess<bp::RewardResult> s,
+                     bp::OnError e) override {
+        inner.claimReward(r, std::move(s), std::move(e));
+    }
     void poll() override { inner.poll(); }
     void logout() override { inner.logout(); }
     bool isLoggedIn() const override { return inner.isLoggedIn(); }

@@ -97,8 +97,9 @@ TEST_F(OnlineLogin, RegistrationKeepsThePasswordOutOfThePreferencesAndLogsInByEm
     ASSERT_TRUE(reachMenu());
     const std::string id = session().PlayFabId;
     EXPECT_EQ(GameManager::Instance().nameMy, "Ann");
-    EXPECT_EQ(GameManager::Instance().coinsCount, 0);  // registration grants no coins
-    EXPECT_EQ(stored(id, "Coins"), "<absent>");
+    // The server grants every new account its starting coins, a registered one too.
+    EXPECT_EQ(GameManager::Instance().coinsCount, 100);
+    EXPECT_EQ(stored(id, "Coins"), "100");
     EXPECT_EQ(stored(id, "PlayerName"), "Ann");
     EXPECT_EQ(stored(id, "LoggedType"), "EmailAccount");
     EXPECT_EQ(prefs->getString("email_account"), "ann.lee@example.org");

@@ -7,47 +7,43 @@ namespace {
 
 using OnlineRecord = OnlineFixture;
 
-TEST_F(OnlineRecord, CoinChangesWriteTheNewTotalAndRefreshTheCounters) {
+TEST_F(OnlineRecord, TheCoinsShownAreTheServersBalance) {
     guestInMenu();
     GameManager& gm = GameManager::Instance();
     const std::string id = session().PlayFabId;
-    gm.coinsCount = 1000;
-    session().addCoinsRequest(-250);
-    EXPECT_EQ(gm.coinsCount, 750);  // at once, before the answer
+    EXPECT_EQ(gm.coinsCount, 100) << "a new account's starting coins come from the server";
+    EXPECT_EQ(label("CoinsText"), "100");
+    session().claimShareReward("share-1");
     frames(2);
-    EXPECT_EQ(stored(id, "Coins"), "750");
-    EXPECT_EQ(label("CoinsText"), "750");
-    gm.coinsCount = 950;
-    session().addCoinsRequest(250);
+    EXPECT_EQ(world->coins(id), 150);
+    EXPECT_EQ(gm.coinsCount, 150);
+    EXPECT_EQ(label("CoinsText"), "150");
+    EXPECT_EQ(stored(id, "Coins"), "150") << "the record's Coins is the ledger's balance";
+    session().claimShareReward("share-1");
     frames(2);
-    EXPECT_EQ(stored(id, "Coins"), "1200");
-    EXPECT_EQ(label("CoinsText"), "1 200");
+    EXPECT_EQ(gm.coinsCount, 150) << "one share is rewarded once";
 }
 
-TEST_F(OnlineRecord, OfflineGamesChangeNoCoins) {
+TEST_F(OnlineRecord, OfflineGamesAskForNoCoins) {
     guestInMenu();
     GameManager& gm = GameManager::Instance();
-    const int writes = world->calls("UpdateUserData");
     gm.offlineMode = true;
-    session().addCoinsRequest(-50);
-    session().addCoinsRequest(100);
+    session().claimShareReward("share-2");
+    session().reportMatchResult(true);
     frames(2);
     EXPECT_EQ(gm.coinsCount, 100);
-    EXPECT_EQ(world->calls("UpdateUserData"), writes);
+    EXPECT_EQ(world->calls("ClaimReward"), 0);
+    EXPECT_EQ(world->calls("ReportMatchResult"), 0);
 }
 
-TEST_F(OnlineRecord, AFailedCoinWriteKeepsTheLocalCountAndTheNextWriteRepairsTheRecord) {
+TEST_F(OnlineRecord, ARefusedClaimLeavesTheCoinsAsTheyAre) {
     guestInMenu();
     GameManager& gm = GameManager::Instance();
-    const std::string id = session().PlayFabId;
-    world->failNext("UpdateUserData", {"Timeout", "no answer", 0});
-    session().addCoinsRequest(50);
+    world->failNext("ClaimReward", {"Timeout", "no answer", 0});
+    session().claimShareReward("share-3");
     frames(2);
-    EXPECT_EQ(gm.coinsCount, 150);
-    EXPECT_EQ(stored(id, "Coins"), "100");
-    session().addCoinsRequest(10);
-    frames(2);
-    EXPECT_EQ(stored(id, "Coins"), "160");
+    EXPECT_EQ(gm.coinsCount, 100);
+    EXPECT_EQ(session().coinCallsInFlight(), 0);
 }
 
 TEST_F(OnlineRecord, BoughtItemsAndTheCueInUseAreWrittenInTheirFormats) {
@@ -74,16 +70,16 @@ TEST_F(OnlineRecord, TheReadAtLoginBringsBackWhatThisDeviceWroteBefore) {
     guestInMenu();
     session().updateBoughtCues(4);
     session().setUsedCue(4, 10, 20, 30);
-    session().addCoinsRequest(23);
+    session().claimShareReward("share-4");
     frames(2);
     boot();
     ASSERT_TRUE(reachMenu());
     GameManager& gm = GameManager::Instance();
-    EXPECT_EQ(gm.coinsCount, 123);
+    EXPECT_EQ(gm.coinsCount, 150);
     EXPECT_EQ(gm.ownedCues, "'0';'4'");
     EXPECT_EQ(gm.cueIndex, 4);
     EXPECT_EQ(gm.cueTime, 30);
-    EXPECT_EQ(label("CoinsText"), "123");
+    EXPECT_EQ(label("CoinsText"), "150");
 }
 
 TEST_F(OnlineRecord, MalformedValuesLeaveTheirFieldsAndTheOtherKeysStillApply) {
@@ -92,38 +88,18 @@ TEST_F(OnlineRecord, MalformedValuesLeaveTheirFieldsAndTheOtherKeysStillApply) {
     // The same account from another device writes values of the wrong form.
     Peer other(world, realtimeService);
     other.login(prefs->getString("unique_identifier"),
-                {{"Coins", "12abc"}, {"UsedCue", "'1';'2'"}, {"Cues", "'0';'7'"}, {"Chats", ""}});
+                {{"UsedCue", "'1';'2'"}, {"Cues", "'0';'7'"}, {"Chats", ""}});
     gm.coinsCount = 77;
     gm.cueIndex = 2;
     gm.ownedChats = ";'1'";
     const std::size_t loads = scenesLoaded.size();
     session().getPlayerDataRequest();
     ASSERT_TRUE(runUntil([&] { return scenesLoaded.size() > loads; }));
-    EXPECT_EQ(gm.coinsCount, 77);
+    EXPECT_EQ(gm.coinsCount, 100) << "the server's balance";
     EXPECT_EQ(gm.cueIndex, 2);
     EXPECT_EQ(gm.ownedCues, "'0';'7'");
     EXPECT_EQ(gm.ownedChats, ";'1'");  // an empty list does not replace the working copy
     EXPECT_EQ(scenesLoaded.back(), "Menu");
-}
-
-TEST_F(OnlineRecord, AReadThatOvertakesACoinWriteDoesNotTakeBackTheNewCoins) {
-    guestInMenu();
-    GameManager& gm = GameManager::Instance();
-    const std::string id = session().PlayFabId;
-    backend->holdWrites = true;
-    session().addCoinsRequest(50);
-    session().getPlayerDataRequest();  // answers with the stored 100 while the write is held
-    frames(3);
-    EXPECT_EQ(gm.coinsCount, 150);
-    backend->releaseWrites();
-    frames(2);
-    EXPECT_EQ(stored(id, "Coins"), "150");
-    EXPECT_EQ(session().coinWritesInFlight(), 0);
-    // With nothing in flight the read applies again.
-    gm.coinsCount = 1;
-    session().getPlayerDataRequest();
-    frames(2);
-    EXPECT_EQ(gm.coinsCount, 150);
 }
 
 TEST_F(OnlineRecord, AFailedReadLeavesThePlayerOnTheSplash) {

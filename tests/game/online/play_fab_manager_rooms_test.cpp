@@ -152,13 +152,16 @@ TEST_F(OnlineRooms, TheCreatorOpensTheTableWhenBothAreReadyAndPaysTheFee) {
     EXPECT_EQ(gm.opponentCueTime, 40);
     EXPECT_TRUE(session().opponentReady);
     EXPECT_FALSE(inScene("GameScene"));  // this device's own count-down has not ended
+    // The server's room: both players at table 1, whose fee the server knows (100 of the guest's 100).
+    world->openRoom(realtime->roomName(), {id, bob.playerId}, 1);
     session().imReady = true;
     ASSERT_TRUE(runUntil([this] { return inScene("GameScene"); }, 10));
     EXPECT_FALSE(session().opponentReady);
     EXPECT_FALSE(session().imReady);
     frames(2);
-    EXPECT_EQ(gm.coinsCount, 60);
-    EXPECT_EQ(stored(id, "Coins"), "60");
+    EXPECT_EQ(gm.coinsCount, 0);
+    EXPECT_EQ(world->coins(id), 0);
+    EXPECT_FALSE(session().matchId().empty()) << "the fee names the match its result is reported for";
     peers.clear();
 }
 
@@ -175,6 +178,7 @@ TEST_F(OnlineRooms, TheJoinerOpensTheTableOnlyAfterTheRackPositionsArrive) {
     gm.tableNumber = 6;
     session().JoinRoomAndStartGame();
     ASSERT_TRUE(runUntil([&] { return matching().foundPlayer; }));
+    world->openRoom(realtime->roomName(), {session().PlayFabId, ann.playerId}, 6);
 
     session().imReady = true;
     ann.realtime->raiseEvent(199, std::string("0-0"));
@@ -192,7 +196,9 @@ TEST_F(OnlineRooms, TheJoinerOpensTheTableOnlyAfterTheRackPositionsArrive) {
     EXPECT_EQ(gm.initPositions[1].x, 2.0f);
     EXPECT_TRUE(gm.receivedInitPositions);
     frames(2);
-    EXPECT_EQ(gm.coinsCount, 75);
+    // Table 6's fee (25 000) is more than the guest's 100: the server refuses it and the coins stay.
+    EXPECT_EQ(gm.coinsCount, 100);
+    EXPECT_EQ(world->coins(session().PlayFabId), 100);
     peers.clear();
 }
 

@@ -36,7 +36,7 @@ TEST_F(ScreenFlowTest, MenuToTableToWinnerScreenToRematchAndBackToTheMenu) {
     frames(1);
     ASSERT_EQ(sceneName(), "WinnerScene");
     frames(1);
-    EXPECT_EQ(session.coinChanges, (std::vector<int>{1000}));
+    EXPECT_EQ(session.reports, (std::vector<bool>{true}));
 
     click("RematchButton");
     room.deliver(MatchEvent::RematchRequest, std::int32_t{1}, 2);

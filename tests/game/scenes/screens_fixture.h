@@ -53,17 +53,16 @@ struct RecordingSession : MatchSession {
     int joins = 0;
     int leaves = 0;
     int roomOwnerCleared = 0;
-    std::vector<int> coinChanges;
+    std::vector<bool> reports;                 // reportMatchResult: won or not, in order
+    std::vector<std::string> shareReferences;  // claimShareReward
     bool imReady = false;
     bool opponentReady = false;
     std::size_t players = 1;
     std::vector<std::pair<std::string, std::string>> challenges;
 
     void JoinRoomAndStartGame() override { ++joins; }
-    void addCoinsRequest(int count) override {
-        coinChanges.push_back(count);
-        if (!GameManager::Instance().offlineMode) GameManager::Instance().coinsCount += count;
-    }
+    void reportMatchResult(bool won) override { reports.push_back(won); }
+    void claimShareReward(const std::string& reference) override { shareReferences.push_back(reference); }
     void updateCoinsTextMenu() override { writeCoins(GameManager::Instance().coinsTextMenu); }
     void updateCoinsTextShop() override { writeCoins(GameManager::Instance().coinsTextShop); }
     void setImReady(bool ready) override {

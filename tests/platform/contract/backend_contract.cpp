@@ -41,7 +41,7 @@ TEST_P(BackendContract, PlayerCallsNeedALoginAndLogoutDropsIt) {
     guestLogin(*backend, freshName("device-"));
     backend->logout();
     EXPECT_FALSE(backend->isLoggedIn());
-    backend->updateUserData({{{"Coins", "1"}}, UserDataPermission::Public}, nullptr, onError);
+    backend->updateUserData({{{"UsedCue", "'1'"}}, UserDataPermission::Public}, nullptr, onError);
     ASSERT_TRUE(until(*backend, [&] { return codes.size() == 2; }));
     EXPECT_EQ(codes, (std::vector<std::string>{"NotLoggedIn", "NotLoggedIn"}));
 }
@@ -101,10 +101,10 @@ TEST_P(BackendContract, OthersSeeOnlyPublicKeysAndWritesGoToTheCallersRecord) {
     guestLogin(*bob, freshName("b-"));
     int written = 0;
     auto count = [&](const EmptyResult&) { ++written; };
-    alice->updateUserData({{{"Coins", "100"}}, UserDataPermission::Public}, count, nullptr);
+    alice->updateUserData({{{"UsedCue", "'3'"}}, UserDataPermission::Public}, count, nullptr);
     alice->updateUserData({{{"Secret", "x"}}, UserDataPermission::Private}, count, nullptr);
     ASSERT_TRUE(until(*alice, [&] { return written == 2; }));
-    bob->updateUserData({{{"Coins", "5"}}, UserDataPermission::Public}, count, nullptr);
+    bob->updateUserData({{{"UsedCue", "'5'"}}, UserDataPermission::Public}, count, nullptr);
     ASSERT_TRUE(until(*bob, [&] { return written == 3; }));
 
     std::optional<GetUserDataResult> seen;
@@ -116,10 +116,11 @@ TEST_P(BackendContract, OthersSeeOnlyPublicKeysAndWritesGoToTheCallersRecord) {
     ASSERT_TRUE(until(*bob, [&] { return seen.has_value(); }));
     ASSERT_TRUE(until(*alice, [&] { return own.has_value(); }));
     EXPECT_EQ(seen->playerId, a.playerId);
-    EXPECT_EQ(seen->data.size(), 1u);
+    EXPECT_EQ(seen->data.size(), 2u) << "the written key and the starting coins";
+    EXPECT_EQ(seen->data["UsedCue"].value, "'3'");
     EXPECT_EQ(seen->data["Coins"].value, "100");
-    EXPECT_EQ(own->data.size(), 2u);
-    EXPECT_EQ(own->data["Coins"].value, "100") << "bob's write went to his own record";
+    EXPECT_EQ(own->data.size(), 3u);
+    EXPECT_EQ(own->data["UsedCue"].value, "'3'") << "bob's write went to his own record";
     EXPECT_EQ(own->data["Secret"].value, "x");
     EXPECT_EQ(own->data["Secret"].permission, UserDataPermission::Private);
 }
@@ -207,6 +208,92 @@ TEST_P(BackendContract, LoginsNamingAnotherTitleAndTokensForUnknownServicesAreRe
     backend->getRealtimeToken({"some-other-app"}, nullptr, [&](const BackendError& e) { code = e.code; });
     ASSERT_TRUE(until(*backend, [&] { return !code.empty(); }));
     EXPECT_EQ(code, "InvalidApplicationId");
+}
+
+TEST_P(BackendContract, CoinsAreKeptByTheServiceAndAClientCannotWriteThem) {
+    auto backend = harness_->makeClient();
+    guestLogin(*backend, freshName("coins-"));
+    auto coins = [&] {
+        return await<CoinsResult>(*backend, [&](auto ok, auto fail) { backend->getCoins({}, ok, fail); })
+            .value_or(CoinsResult{-1})
+            .coins;
+    };
+    EXPECT_EQ(coins(), 100) << "a new account's starting coins";
+    std::string error;
+    await<EmptyResult>(
+        *backend,
+        [&](auto ok, auto fail) {
+            backend->updateUserData({{{"Coins", "1000000"}}, UserDataPermission::Public}, ok, fail);
+        },
+        &error);
+    EXPECT_EQ(error, "CoinsAreServerKept");
+    EXPECT_EQ(coins(), 100);
+}
+
+TEST_P(BackendContract, ShopAndRewardsChangeCoinsOnlyForWhatTheyAllow) {
+    auto backend = harness_->makeClient();
+    guestLogin(*backend, freshName("shop-"));
+    auto reward = [&](RewardType type, const std::string& reference, std::string* error) {
+        return await<RewardResult>(
+            *backend,
+            [&](auto ok, auto fail) {
+                backend->claimReward({type, reference}, ok, fail);
+            },
+            error);
+    };
+    auto buy = [&](ShopItemType type, int index, std::string* error) {
+        return await<ShopPurchaseResult>(
+            *backend,
+            [&](auto ok, auto fail) {
+                backend->buyShopItem({type, index}, ok, fail);
+            },
+            error);
+    };
+    std::string error;
+    auto ad = reward(RewardType::Ad, "", &error);
+    ASSERT_TRUE(ad) << error;
+    EXPECT_EQ(ad->credited, 50);
+    EXPECT_EQ(ad->coins, 150);
+    const auto invited = freshName("friend-");
+    ASSERT_TRUE(reward(RewardType::Invite, invited, &error)) << error;
+    EXPECT_FALSE(reward(RewardType::Invite, invited, &error));
+    EXPECT_EQ(error, "RewardAlreadyClaimed") << "an invited friend earns the reward once";
+
+    auto pack = buy(ShopItemType::Chat, 0, &error);  // 100 coins
+    ASSERT_TRUE(pack) << error;
+    EXPECT_EQ(pack->coins, 100);
+    EXPECT_EQ(pack->owned, ";'0'");
+    EXPECT_FALSE(buy(ShopItemType::Chat, 0, &error));
+    EXPECT_EQ(error, "ItemAlreadyOwned");
+    EXPECT_FALSE(buy(ShopItemType::Chat, 1, &error));  // 500 coins
+    EXPECT_EQ(error, "InsufficientCoins");
+    EXPECT_FALSE(buy(ShopItemType::Cue, 0, &error));
+    EXPECT_EQ(error, "ItemAlreadyOwned") << "every player owns cue 0";
+}
+
+TEST_P(BackendContract, AStoreReceiptCreditsItsProductOnceAndOnlyToItsBuyer) {
+    auto backend = harness_->makeClient();
+    const auto me = guestLogin(*backend, freshName("buyer-"));
+    auto redeem = [&](const std::string& receipt, std::string* error) {
+        return await<PurchaseCreditResult>(
+            *backend, [&](auto ok, auto fail) { backend->redeemPurchaseReceipt({receipt}, ok, fail); },
+            error);
+    };
+    const auto receipt = harness_->purchaseReceipt(freshName("receipt-"), "pool_1000_coins", me.playerId);
+    std::string error;
+    auto credited = redeem(receipt, &error);
+    ASSERT_TRUE(credited) << error;
+    EXPECT_EQ(credited->productId, "pool_1000_coins");
+    EXPECT_EQ(credited->credited, 1000);
+    EXPECT_EQ(credited->coins, 1100);
+    EXPECT_FALSE(redeem(receipt, &error));
+    EXPECT_EQ(error, "ReceiptAlreadyUsed");
+    EXPECT_FALSE(
+        redeem(harness_->purchaseReceipt(freshName("receipt-"), "pool_1000_coins", "someone-else"), &error));
+    EXPECT_EQ(error, "InvalidReceipt");
+    EXPECT_FALSE(
+        redeem(harness_->purchaseReceipt(freshName("receipt-"), "pool_3_coins", me.playerId), &error));
+    EXPECT_EQ(error, "UnknownProduct");
 }
 
 }  // namespace brimvale::testing

@@ -25,6 +25,19 @@ protected:
     // Logs `service` in as the guest of device `customId`.
     platform::LoginResult guestLogin(platform::BackendService& service, const std::string& customId);
 
+    // Makes one call through `start(onSuccess, onError)` and waits for its answer: the result, or the
+    // error code in `error`.
+    template <typename Result, typename Start>
+    std::optional<Result> await(platform::BackendService& service, Start start,
+                                std::string* error = nullptr) {
+        std::optional<Result> result;
+        std::string code;
+        start([&](const Result& r) { result = r; }, [&](const platform::BackendError& e) { code = e.code; });
+        EXPECT_TRUE(until(service, [&] { return result || !code.empty(); })) << "no answer";
+        if (error) *error = code;
+        return result;
+    }
+
     std::unique_ptr<BackendHarness> harness_;
 };
 

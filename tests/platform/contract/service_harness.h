@@ -58,6 +58,9 @@ public:
     virtual std::unique_ptr<platform::BackendService> makeClient() = 0;
     // An access token the social login accepts for a new social user.
     virtual std::string socialToken(const std::string& socialUser) = 0;
+    // A receipt of the game's store for `productId`, bought by `playerId`, that the service accepts.
+    virtual std::string purchaseReceipt(const std::string& receiptId, const std::string& productId,
+                                        const std::string& playerId) = 0;
 };
 
 // A suite's parameter: what it runs against ("fake", "server") and how to make a fresh one per test.

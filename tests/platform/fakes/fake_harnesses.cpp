@@ -49,6 +49,10 @@ public:
         world_->acceptSocialToken(token, socialUser);
         return token;
     }
+    std::string purchaseReceipt(const std::string& receiptId, const std::string& productId,
+                                const std::string& playerId) override {
+        return world_->issueReceipt(receiptId, productId, playerId);
+    }
 
 private:
     std::shared_ptr<plat::FakeBackendWorld> world_ = std::make_shared<plat::FakeBackendWorld>();

@@ -126,6 +126,31 @@ namespace brimvale::server {
 namespace {
 
 // brimvale-server with no settings must serve the game with its shipped settings.
+TEST_F(ServerConfigTest, EconomyListsComeFromTheFileOrTheEnvironmentAndBadAmountsOrKeysAreRefused) {
+    auto file = write(R"(
+[economy]
+table_fees = [10, 20]
+ad_rewards_per_day = 2
+)");
+    auto r = loadServerConfig(file, true, {{"BRIMVALE_ECONOMY_CHAT_PRICES", "1,2,3"}});
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.config.tableFees, (std::vector<int>{10, 20}));
+    EXPECT_EQ(r.config.chatPrices, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(r.config.adRewardsPerDay, 2);
+    EXPECT_TRUE(r.config.receiptPublicKey.empty()) << "no store key unless one is configured";
+
+    const std::map<std::string, std::string> bad[] = {
+        {{"BRIMVALE_ECONOMY_STARTING_COINS", "-5"}},
+        {{"BRIMVALE_PURCHASES_RECEIPT_PUBLIC_KEY", "not-a-key"}},
+        {{"BRIMVALE_PURCHASES_RECEIPT_PUBLIC_KEY", crypto::base64UrlEncode(std::string(31, 'k'))}},
+    };
+    for (const auto& env : bad) EXPECT_FALSE(loadServerConfig({}, false, env).ok) << env.begin()->second;
+    EXPECT_TRUE(loadServerConfig({}, false,
+                                 {{"BRIMVALE_PURCHASES_RECEIPT_PUBLIC_KEY",
+                                   crypto::base64UrlEncode(std::string(32, 'k'))}})
+                    .ok);
+}
+
 TEST(ServerConfigDefaults, RealtimeAndChatAppIdsMatchTheGamesOwnConfig) {
     auto game = toml::parse_file(std::string(BRIMVALE_SOURCE_DIR) + "/config/brimvale.toml");
     ServerConfig defaults;

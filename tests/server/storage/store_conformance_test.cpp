@@ -216,6 +216,106 @@ TEST_P(StoreConformance, ConcurrentWritersAllLandAndSurviveReopening) {
     EXPECT_EQ(all.size(), static_cast<std::size_t>(kThreads * kPerThread));
 }
 
+CoinChange coins(const std::string& playerId, std::int64_t amount, const std::string& reason,
+                 const std::string& reference) {
+    CoinChange c;
+    c.playerId = playerId;
+    c.amount = amount;
+    c.reason = reason;
+    c.reference = reference;
+    return c;
+}
+
+TEST_P(StoreConformance, CoinChangesAreLedgeredOnceAndShownInTheRecord) {
+    player("P1");
+    EXPECT_EQ(store_->changeCoins(coins("P1", 100, "starting_coins", "account"), 10).balance, 100);
+    CoinResult spent = store_->changeCoins(coins("P1", -30, "entry_fee", "room-a/1"), 11);
+    EXPECT_EQ(spent.status, CoinStatus::Applied);
+    EXPECT_EQ(spent.balance, 70);
+
+    CoinResult again = store_->changeCoins(coins("P1", -30, "entry_fee", "room-a/1"), 12);
+    EXPECT_EQ(again.status, CoinStatus::Duplicate);
+    EXPECT_EQ(again.balance, 70);
+    CoinResult tooMuch = store_->changeCoins(coins("P1", -71, "entry_fee", "room-a/2"), 12);
+    EXPECT_EQ(tooMuch.status, CoinStatus::InsufficientCoins);
+    EXPECT_EQ(tooMuch.balance, 70);
+    EXPECT_EQ(store_->changeCoins(coins("P1", -70, "entry_fee", "room-a/2"), 13).balance, 0)
+        << "a balance exactly covering the change may be spent";
+    EXPECT_EQ(store_->changeCoins(coins("nobody", 5, "ad_reward", "x"), 13).status, CoinStatus::NotFound);
+
+    UserData record;
+    ASSERT_EQ(store_->getUserData("P1", false, record), StoreStatus::Ok);
+    EXPECT_EQ(record["Coins"], (UserDataValue{"0", true}));
+    std::vector<CoinEntry> ledger;
+    ASSERT_EQ(store_->listCoinEntries("P1", ledger), StoreStatus::Ok);
+    EXPECT_EQ(ledger, (std::vector<CoinEntry>{{100, "starting_coins", "account", 100, 10},
+                                              {-30, "entry_fee", "room-a/1", 70, 11},
+                                              {-70, "entry_fee", "room-a/2", 0, 13}}));
+    bool found = false;
+    ASSERT_EQ(store_->hasCoinEntry("P1", "entry_fee", "room-a/1", found), StoreStatus::Ok);
+    EXPECT_TRUE(found);
+    ASSERT_EQ(store_->hasCoinEntry("P1", "match_prize", "room-a/1", found), StoreStatus::Ok);
+    EXPECT_FALSE(found);
+}
+
+TEST_P(StoreConformance, CappedReasonsStopAtTheCapWithinTheWindow) {
+    player("P1");
+    auto ad = [&](const std::string& ref, std::int64_t since, std::int64_t now) {
+        CoinChange c = coins("P1", 50, "ad_reward", ref);
+        c.cap = 2;
+        c.capSince = since;
+        return store_->changeCoins(c, now).status;
+    };
+    EXPECT_EQ(ad("a", 1000, 1000), CoinStatus::Applied);
+    EXPECT_EQ(ad("b", 1000, 1001), CoinStatus::Applied);
+    EXPECT_EQ(ad("c", 1000, 1002), CoinStatus::CapReached);
+    EXPECT_EQ(ad("c", 2000, 2000), CoinStatus::Applied) << "a new window starts the count again";
+}
+
+TEST_P(StoreConformance, BuyingAddsTheItemToTheOwnershipListOnce) {
+    player("P1");
+    store_->changeCoins(coins("P1", 1000, "starting_coins", "account"), 1);
+    auto buy = [&](const std::string& item, std::int64_t price) {
+        CoinChange c = coins("P1", -price, "shop_chat", item);
+        c.ownedKey = "Chats";
+        c.ownedItem = item;
+        return store_->changeCoins(c, 2);
+    };
+    EXPECT_EQ(buy("2", 100).status, CoinStatus::Applied);
+    EXPECT_EQ(buy("5", 200).balance, 700);
+    EXPECT_EQ(buy("2", 100).status, CoinStatus::AlreadyOwned);
+    EXPECT_EQ(buy("7", 701).status, CoinStatus::InsufficientCoins);
+    UserData record;
+    ASSERT_EQ(store_->getUserData("P1", false, record), StoreStatus::Ok);
+    EXPECT_EQ(record["Chats"].value, ";'2';'5'");
+    EXPECT_EQ(record["Coins"].value, "700");
+}
+
+TEST_P(StoreConformance, ConcurrentSpendingNeverTakesMoreThanTheBalance) {
+    player("P1");
+    store_->changeCoins(coins("P1", 1000, "starting_coins", "account"), 1);
+    constexpr int kThreads = 16;
+    std::atomic<int> taken{0}, refused{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            CoinResult r = store_->changeCoins(coins("P1", -100, "entry_fee", "m" + std::to_string(t)), 2);
+            if (r.status == CoinStatus::Applied) ++taken;
+            if (r.status == CoinStatus::InsufficientCoins) ++refused;
+        });
+    }
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(taken.load(), 10);
+    EXPECT_EQ(refused.load(), kThreads - 10);
+    std::vector<CoinEntry> ledger;
+    ASSERT_EQ(store_->listCoinEntries("P1", ledger), StoreStatus::Ok);
+    ASSERT_EQ(ledger.size(), 11u);
+    EXPECT_EQ(ledger.back().balance, 0);
+    UserData record;
+    ASSERT_EQ(store_->getUserData("P1", false, record), StoreStatus::Ok);
+    EXPECT_EQ(record["Coins"].value, "0");
+}
+
 INSTANTIATE_TEST_SUITE_P(Stores, StoreConformance, ::testing::Values("sqlite", "postgresql"),
                          [](const auto& info) { return info.param; });
 
