@@ -136,12 +136,22 @@ CoinAnswer CoinOperations::payEntryFee(const json& body, const std::string& play
     if (r.status != CoinStatus::Applied && r.status != CoinStatus::Duplicate) return {storeError(r.status)};
     if (number != matches->current) {
         matches->current = number;
-        matches->matches[number] = MatchRecord{fee, {}, {}};
+        matches->matches[number] = MatchRecord{fee, *roomName, {}, {}};
         while (matches->matches.size() > MatchBook::kMatchesKept)
             matches->matches.erase(matches->matches.begin());
     }
     matches->matches[number].paid.push_back(playerId);
     return {std::nullopt, {{"matchId", matchId}, {"fee", fee}, {"coins", r.balance}}};
+}
+
+bool CoinOperations::opponentLeft(const MatchRecord& match, const std::string& instanceId,
+                                  const std::string& playerId) const {
+    std::optional<MatchRoom> room = rooms_ ? rooms_(match.roomName) : std::nullopt;
+    if (!room || room->instanceId != instanceId) return true;  // the room itself has gone
+    for (const std::string& paid : match.paid) {
+        if (paid != playerId && !contains(room->playerIds, paid)) return true;
+    }
+    return false;
 }
 
 CoinAnswer CoinOperations::reportMatchResult(const json& body, const std::string& playerId,
@@ -168,12 +178,30 @@ CoinAnswer CoinOperations::reportMatchResult(const json& body, const std::string
     if (mine != match.reports.end() && mine->second != *winner) {
         return {ApiError{409, "ResultAlreadyReported", "This player reported another winner before"}};
     }
+    // Leaving the room gives the match up (the game gives the frame to the one who stays): a player who
+    // has left cannot claim it afterwards, and the one who stayed is paid alone.
+    const std::string other = match.paid[0] == playerId ? match.paid[1] : match.paid[0];
+    const std::int64_t prize = 2 * match.fee;
+    auto payAlone = [&](const std::string& payee) -> CoinAnswer {
+        CoinResult r = store_.changeCoins(change(payee, prize, "match_prize", *matchId), now);
+        if (r.status != CoinStatus::Applied && r.status != CoinStatus::Duplicate)
+            return {storeError(r.status)};
+        return {std::nullopt, {{"settled", true}, {"prizePaid", true}, {"prize", prize}}};
+    };
+    if (*winner == playerId && opponentLeft(match, instanceId, other)) {
+        // The stayer may have claimed its win while both were still there: that claim stands now.
+        auto stayer = match.reports.find(other);
+        if (stayer != match.reports.end() && stayer->second == other) payAlone(other);
+        return {ApiError{409, "MatchGivenUp", "A player who left the room has given the match up"}};
+    }
     match.reports[playerId] = *winner;
     matches->touchedAt = now;
 
-    const std::int64_t prize = 2 * match.fee;
     json data = {{"settled", match.reports.size() == 2}, {"prizePaid", false}, {"prize", prize}};
-    if (match.reports.size() < 2) return {std::nullopt, data};
+    if (match.reports.size() < 2) {
+        if (*winner == playerId && opponentLeft(match, instanceId, playerId)) return payAlone(playerId);
+        return {std::nullopt, data};
+    }
     const std::string& first = match.reports.begin()->second;
     const std::string& second = std::next(match.reports.begin())->second;
     if (first != second) {

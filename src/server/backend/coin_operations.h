@@ -44,6 +44,9 @@ public:
 
 private:
     std::optional<std::int64_t> balanceOf(const std::string& playerId);
+    // Whether the other player who paid `match` is no longer in its room (or the room has gone).
+    bool opponentLeft(const MatchRecord& match, const std::string& instanceId,
+                      const std::string& playerId) const;
 
     const ServerConfig& config_;
     Store& store_;

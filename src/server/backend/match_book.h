@@ -29,6 +29,7 @@ using MatchRoomLookup = std::function<std::optional<MatchRoom>(const std::string
 
 struct MatchRecord {
     std::int64_t fee = 0;
+    std::string roomName;                        // the room it is played in
     std::vector<std::string> paid;               // the players whose fee was taken, at most two
     std::map<std::string, std::string> reports;  // reporting player -> the winner it reported
 };

@@ -257,6 +257,54 @@ TEST_P(CoinTest, DisagreeingReportsPayNoPrize) {
     EXPECT_EQ(coins(b), 0);
 }
 
+TEST_P(CoinTest, APlayerWhoLeftWithoutReportingGivesTheMatchToTheOneWhoStayed) {
+    Player a = guest(), b = guest();
+    auto seatA = seat(a), seatB = seat(b);
+    const std::string room = uniqueName("room-");
+    seatA->create(room, 1);
+    seatB->join(room);
+    ASSERT_TRUE(seatA->waitForPlayers(2));
+    const std::string matchId =
+        client().call("PayEntryFee", {{"roomName", room}}, a.ticket).json()["data"]["matchId"];
+    ASSERT_EQ(client().call("PayEntryFee", {{"roomName", room}}, b.ticket).status, 200u);
+    // While both are in the room, one report waits for the other.
+    auto early =
+        client().call("ReportMatchResult", {{"matchId", matchId}, {"winnerPlayerId", a.id}}, a.ticket);
+    ASSERT_EQ(early.status, 200u) << early.body;
+    EXPECT_EQ(early.json()["data"]["prizePaid"], false);
+    seatB->leave();
+    ASSERT_TRUE(seatA->waitForPlayers(1));
+    // The player who left cannot take the match by claiming it afterwards; the one who stayed and
+    // had claimed it is paid.
+    auto late =
+        client().call("ReportMatchResult", {{"matchId", matchId}, {"winnerPlayerId", b.id}}, b.ticket);
+    EXPECT_EQ(late.status, 409u);
+    EXPECT_EQ(errorOf(late), "MatchGivenUp");
+    EXPECT_EQ(coins(b), 0);
+    EXPECT_EQ(coins(a), 200);
+    // ... and a fresh match where the other left before anyone reported pays the one who stayed.
+    Player c = guest(), d = guest();
+    auto seatC = seat(c), seatD = seat(d);
+    const std::string room2 = uniqueName("room-");
+    seatC->create(room2, 1);
+    seatD->join(room2);
+    ASSERT_TRUE(seatC->waitForPlayers(2));
+    const std::string match2 =
+        client().call("PayEntryFee", {{"roomName", room2}}, c.ticket).json()["data"]["matchId"];
+    ASSERT_EQ(client().call("PayEntryFee", {{"roomName", room2}}, d.ticket).status, 200u);
+    seatD->leave();
+    ASSERT_TRUE(seatC->waitForPlayers(1));
+    auto alone =
+        client().call("ReportMatchResult", {{"matchId", match2}, {"winnerPlayerId", c.id}}, c.ticket);
+    ASSERT_EQ(alone.status, 200u) << alone.body;
+    EXPECT_EQ(alone.json()["data"]["prizePaid"], true);
+    EXPECT_EQ(coins(c), 200);
+    EXPECT_EQ(
+        client().call("ReportMatchResult", {{"matchId", match2}, {"winnerPlayerId", c.id}}, c.ticket).status,
+        200u);
+    EXPECT_EQ(coins(c), 200) << "paid once";
+}
+
 TEST_P(CoinTest, SixteenConcurrentFeesFromABalanceForTenTakeExactlyTen) {
     // 1000 coins, spent on table 1 (100 a match) in sixteen rooms at once: ten fees are covered.
     Player rich = guest();
