@@ -36,7 +36,8 @@ brimvale_layer(src/server ALLOW src/server/ src/protocol/)
 # interfaces and the plain wire formats (the match events' table), never the protobuf codec. Network
 # clients and fakes are handed to it by the wiring.
 brimvale_layer(src/game
-  ALLOW src/game/ src/engine/ src/platform/realtime/ src/platform/chat/ src/platform/backend/ src/protocol/
+  ALLOW src/game/ src/engine/ src/platform/realtime/ src/platform/chat/ src/platform/backend/
+        src/platform/social/ src/protocol/
   DENY src/engine/backend/ src/protocol/wire_codec src/protocol/brimvale_wire)
 # The wiring: builds engines, backends and services for the programs and tests.
 brimvale_layer(src/wiring ALLOW src/wiring/ src/game/ src/engine/ src/platform/ src/protocol/)

@@ -79,6 +79,8 @@ void buildLoginSplashScene(engine::Scene& s, const OnlineServices& services) {
     GameObject& facebookObject = s.createObject("FacebookManager");
     auto& logins = facebookObject.addComponent<FacebookManager>();
     logins.prefs = services.prefs;
+    logins.social = services.social;
+    logins.downloadImage = services.downloadImage;
 
     GameObject& lostObject = s.createObject("ConnectionLost");
     auto& lost = lostObject.addComponent<ConnectionLostController>();
