@@ -46,6 +46,21 @@ Setting intSetting(std::string section, std::string key, Int ServerConfig::*fiel
             [field](ServerConfig& c, const std::string& t) { return parseInt(t, c.*field); }};
 }
 
+Setting boolSetting(std::string section, std::string key, bool ServerConfig::*field) {
+    return {section, key,
+            [field](ServerConfig& c, const toml::node& n) {
+                auto v = n.value<bool>();
+                if (!v) return false;
+                c.*field = *v;
+                return true;
+            },
+            [field](ServerConfig& c, const std::string& t) {
+                if (t != "true" && t != "false") return false;
+                c.*field = t == "true";
+                return true;
+            }};
+}
+
 Setting stringSetting(std::string section, std::string key, std::string ServerConfig::*field) {
     return {section, key,
             [field](ServerConfig& c, const toml::node& n) {
@@ -139,6 +154,7 @@ std::vector<Setting> allSettings() {
     s.push_back(stringSetting("social", "graph_base_url", &ServerConfig::socialGraphBaseUrl));
     s.push_back(stringSetting("social", "app_id", &ServerConfig::socialAppId));
     s.push_back(stringSetting("social", "app_secret", &ServerConfig::socialAppSecret));
+    s.push_back(boolSetting("social", "emulator", &ServerConfig::socialEmulator));
     s.push_back(stringSetting("mail", "smtp_host", &ServerConfig::smtpHost));
     s.push_back(intSetting("mail", "smtp_port", &ServerConfig::smtpPort));
     s.push_back(stringSetting("mail", "from", &ServerConfig::mailFrom));
