@@ -134,7 +134,10 @@ private:
     void updateDisplayName();
     void showConnectionLost();
     void showLoadingCanvas();
-    void rememberEmailLogin(const std::string& email, const std::string& password);
+    void rememberEmailLogin(const std::string& email, const std::string& password,
+                            const std::string& sessionTicket);
+    void resumeEmailSession(const std::string& email, const std::string& sessionTicket);
+    void askForPassword(const std::string& email);
     std::string rememberedPassword();
     void readOpponentRecord(const char* missingNameFallback);
     void applyOpponentRecord(const Record& record, const char* missingNameFallback);

@@ -105,6 +105,7 @@ public:
     }
     void poll() override { inner.poll(); }
     void logout() override { inner.logout(); }
+    void resumeSession(const std::string& ticket) override { inner.resumeSession(ticket); }
     bool isLoggedIn() const override { return inner.isLoggedIn(); }
 
 private:

@@ -43,7 +43,7 @@ SecretServiceStore::SecretServiceStore(std::string profile) : profile_(std::move
     // No session bus means no secret service; asking libsecret then would only fail later.
     const char* bus = std::getenv("DBUS_SESSION_BUS_ADDRESS");
     if (!bus || !*bus) {
-        spdlog::info("secret service: no D-Bus session; the protected store is unavailable");
+        spdlog::debug("secret service: no D-Bus session; the protected store is unavailable");
         return;
     }
     GError* error = nullptr;
@@ -85,7 +85,7 @@ void SecretServiceStore::erase(const std::string& name) {
 #else
 
 SecretServiceStore::SecretServiceStore(std::string profile) : profile_(std::move(profile)) {
-    spdlog::info("secret service: this build has no libsecret; the protected store is unavailable");
+    spdlog::debug("secret service: this build has no libsecret; the protected store is unavailable");
 }
 std::optional<std::string> SecretServiceStore::read(const std::string&) const {
     return std::nullopt;
