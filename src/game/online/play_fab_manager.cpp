@@ -17,6 +17,7 @@
 #include "game/online/player_record_format.h"
 #include "game/online/ui_text.h"
 #include "platform/chat/chat_client.h"
+#include "platform/social/social_network.h"
 
 namespace game {
 
@@ -366,6 +367,13 @@ void PlayFabManager::LoginWithFacebook() {
             engine::log().error("social login failed: {} ({})", e.message, e.code);
             if (self) self->showConnectionLost();
         });
+}
+
+void PlayFabManager::deleteStoredLogin() {
+    if (services.credentials) services.credentials->erase(kCredentialPassword);
+    if (services.social) services.social->logOut();
+    backend().logout();
+    prefs().deleteAll();
 }
 
 void PlayFabManager::switchUser() {

@@ -90,6 +90,10 @@ public:
     void LoginWithFacebook();
     void switchUser();
     void destroy();
+    // What the menu's switch-user deletes besides the stored preferences: the remembered password in
+    // the protected store, the social network's kept login and the backend session of this process;
+    // then all stored preferences. The next start shows the login canvas.
+    void deleteStoredLogin();
 
     // The player record.
     void setInitNewAccountData();
