@@ -2,9 +2,13 @@
 
 #include <system_error>
 
+#include <spdlog/spdlog.h>
 #include "engine/core/engine.h"
 #include "engine/core/scene_manager.h"
+
+#include "engine/render/png_writer.h"
 #include "game/scenes/login_splash_scene.h"
+#include "platform/net/web_download.h"
 #include "platform/secrets/libsecret/secret_service_store.h"
 
 #ifdef BRIMVALE_HAS_WINDOW
@@ -120,6 +124,17 @@ game::OnlineServices GameClient::onlineServices() {
     s.prefs = prefs_.get();
     s.credentials = credentials_.get();
     s.realtimeSettings = services_->realtimeSettings("");
+    if (platform::WebDownload* web = services_->web()) {
+        s.downloadImage = [web](const std::string& url,
+                                std::function<void(std::shared_ptr<engine::Texture>)> done) {
+            web->get(url, [url, done = std::move(done)](std::optional<std::string> body) {
+                std::string error;
+                std::shared_ptr<engine::Texture> texture = body ? engine::decodePng(*body, error) : nullptr;
+                if (body && !texture) spdlog::warn("picture {} not shown: {}", url, error);
+                done(std::move(texture));
+            });
+        };
+    }
     return s;
 }
 

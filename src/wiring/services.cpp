@@ -8,6 +8,7 @@
 #include "platform/fakes/fake_social_network.h"
 #include "platform/net/backend_http_client.h"
 #include "platform/net/graph_social_client.h"
+#include "platform/net/web_download.h"
 #include "platform/net/ws_chat_client.h"
 #include "platform/net/ws_realtime_client.h"
 
@@ -51,6 +52,7 @@ Services::Services(ServiceKind kind) : kind_(kind) {}
 
 // The clients go before the in-process services they are attached to.
 Services::~Services() {
+    web_.reset();
     social_.reset();
     chat_.reset();
     realtime_.reset();
@@ -81,6 +83,7 @@ void Services::poll() {
     if (realtime_) realtime_->service();
     if (chat_) chat_->service();
     if (social_) social_->poll();
+    if (web_) web_->poll();
 }
 
 std::unique_ptr<Services> makeOfflineServices() {
@@ -116,6 +119,7 @@ std::unique_ptr<Services> makeNetworkServices(const ServerAddress& server,
     graph.loadToken = social.loadToken;
     graph.saveToken = social.saveToken;
     s->social_ = std::make_unique<platform::GraphSocialClient>(graph);
+    s->web_ = std::make_unique<platform::WebDownload>();
     return s;
 }
 

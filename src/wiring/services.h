@@ -16,6 +16,10 @@
 #include "platform/realtime/realtime_client.h"
 #include "platform/social/social_network.h"
 
+namespace brimvale::platform {
+class WebDownload;
+}
+
 namespace brimvale::wiring {
 
 enum class ServiceKind { Offline, Fakes, Network };
@@ -56,6 +60,8 @@ public:
     platform::ChatClient* chat() const { return chat_.get(); }
     // The social network: the emulator's Graph-style API on the server, or the in-process fake.
     platform::SocialNetwork* social() const { return social_.get(); }
+    // Web downloads (pictures); nullptr offline and with the fakes.
+    platform::WebDownload* web() const { return web_.get(); }
 
     // What the realtime and chat clients connect with for `playerId`. The fakes give complete settings
     // (they issue their own tokens); the network gives the server's address and the user id, and the
@@ -82,6 +88,7 @@ private:
     std::unique_ptr<platform::RealtimeClient> realtime_;
     std::unique_ptr<platform::ChatClient> chat_;
     std::unique_ptr<platform::SocialNetwork> social_;
+    std::unique_ptr<platform::WebDownload> web_;
 };
 
 // One function per kind, so each kind's construction is in one place. `chatListener` (may be nullptr)

@@ -10,6 +10,7 @@
 
 #include "account_game.h"
 #include "e2e/backend/server_process.h"
+#include "engine/render/sprite.h"
 #include "game/online/ui_text.h"
 #include "platform/social/social_network.h"
 
@@ -285,6 +286,10 @@ TEST_F(AccountsE2e, ASocialLoginMakesOneAccountPerSocialUserWithItsNameAndPictur
     auto png = http.request(boost::beast::http::verb::get, picture.substr(prefix.size()));
     EXPECT_EQ(png.status, 200u);
     EXPECT_EQ(png.body.substr(1, 3), "PNG");
+    // And it is the player's picture, shown in the menu.
+    ASSERT_TRUE(gm.avatarMy);
+    EXPECT_EQ(gm.avatarMy->texture->width, 64);
+    EXPECT_TRUE(game.shown("PlayerAvatar"));
 
     ASSERT_TRUE(game.boot());  // the social login comes back by itself with the kept token
     EXPECT_TRUE(game.shown("SplashCanvas"));
