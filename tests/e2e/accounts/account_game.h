@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/backend/headless/headless_backend.h"
+#include "engine/core/frame_driver.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
@@ -32,11 +32,12 @@ public:
     // `socialUser`: the emulator's test user the social login signs in as. `credentials`: the protected
     // store to use (nullptr: none, as on a machine without a secret service).
     AccountGame(std::uint16_t port, std::filesystem::path profile, std::string socialUser = {},
-                game::CredentialStore* credentials = nullptr)
+                game::CredentialStore* credentials = nullptr, bool window = false)
         : port_(port),
           profile_(std::move(profile)),
           socialUser_(std::move(socialUser)),
-          credentials_(credentials) {
+          credentials_(credentials),
+          window_(window) {
         game::StaticStrings::PlayFabTitleID = "B71E4";
         game::StaticStrings::PhotonAppID = "5d0c8e7a-3f41-4b6e-9a2d-7c18e0b4f953";
     }
@@ -52,6 +53,9 @@ public:
         options.profileDir = profile_;
         options.social.testUser = socialUser_;
         options.protectedStore = false;
+        options.window = window_;
+        options.audio = false;
+        options.vsync = false;
         std::string error;
         client = wiring::GameClient::make(options, error);
         if (!client) return false;
@@ -66,7 +70,7 @@ public:
     }
 
     void frame() {
-        client->engine().headlessBackend()->run(1);
+        client->engine().frames().runFrame(1.0f / 60.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     bool runUntil(const std::function<bool()>& done, double seconds = 15.0) {
@@ -124,6 +128,7 @@ private:
     std::filesystem::path profile_;
     std::string socialUser_;
     game::CredentialStore* credentials_;
+    bool window_;
 };
 
 }  // namespace brimvale::testing

@@ -9,6 +9,9 @@
 #include <sstream>
 
 #include "account_game.h"
+#ifdef BRIMVALE_HAS_WINDOW
+#include "e2e/window/x_server.h"
+#endif
 #include "e2e/backend/server_process.h"
 #include "engine/render/sprite.h"
 #include "game/online/ui_text.h"
@@ -329,7 +332,9 @@ TEST_F(AccountsE2e, BadSocialAnswersEndOnTheStartScreen) {
         EXPECT_TRUE(game.inScene("LoginSplash"));
         EXPECT_TRUE(game.session().PlayFabId.empty());
         EXPECT_EQ(game.shown("ConnectionLostCanvas"), c.connectionLostShown);
-        if (!c.connectionLostShown) EXPECT_TRUE(game.shown("SplashCanvas"));
+        if (!c.connectionLostShown) {
+            EXPECT_TRUE(game.shown("SplashCanvas"));
+        }
     }
 }
 
@@ -354,18 +359,75 @@ TEST_F(AccountsE2e, AnUnreachableSocialNetworkLeavesTheLoginCanvas) {
     std::optional<platform::SocialLoginResult> result;
     platform::SocialNetwork& social = *client->services().social();
     social.init([] {}, [](bool) {});
-    client->engine().headlessBackend()->run(1);
+    client->engine().frames().runFrame(1.0f / 60.0f);
     ASSERT_TRUE(social.isInitialized());
     social.logInWithReadPermissions({"public_profile", "email"},
                                     [&](const platform::SocialLoginResult& r) { result = r; });
     for (int i = 0; i < 2000 && !result; ++i) {
-        client->engine().headlessBackend()->run(1);
+        client->engine().frames().runFrame(1.0f / 60.0f);
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ASSERT_TRUE(result.has_value());
     EXPECT_FALSE(result->error.empty());
     EXPECT_FALSE(social.isLoggedIn());
 }
+
+#ifdef BRIMVALE_HAS_WINDOW
+// Every state of the start scene drawn in the window, each picture written for a person to look at
+// (to $BRIMVALE_SCREENSHOT_DIR when set) and each different from the one before.
+TEST_F(AccountsE2e, EveryLoginDialogIsDrawnInTheWindow) {
+    std::string reason;
+    if (!window_test::displayAvailable(reason)) GTEST_SKIP() << reason;
+    const char* wanted = std::getenv("BRIMVALE_SCREENSHOT_DIR");
+    const fs::path out = wanted && *wanted ? fs::path(wanted) : dir_ / "shots";
+    fs::create_directories(out);
+    const std::string taken = uniqueEmail("shown");
+    registerThroughApi(taken, "abcdef");
+
+    AccountGame game(port(), dir_, {}, nullptr, /*window=*/true);
+    ASSERT_TRUE(game.boot());
+    std::string previous;
+    auto shoot = [&](const std::string& name) {
+        game.runFor(0.15);
+        std::string error;
+        ASSERT_TRUE(game.client->engine().frames().screenshot(out / name, error)) << error;
+        const std::string picture = fileText(out / name);
+        EXPECT_GT(picture.size(), 1000u) << name;
+        EXPECT_TRUE(picture != previous) << name << " looks like the picture before it";
+        previous = picture;
+    };
+    shoot("login_canvas.png");
+    game.click("EmailLoginButton");
+    game.type("LoginEmail", taken);
+    game.type("LoginPassword", "wrong-pw");
+    shoot("login_email_dialog.png");
+    game.click("LoginButton");
+    ASSERT_TRUE(game.runUntil([&] { return game.shown("LoginInvalidEmailorPassword"); }));
+    shoot("login_wrong_password.png");
+    game.click("ShowRegisterButton");
+    game.type("RegisterEmail", "Capital@example.org");
+    game.type("RegisterPassword", "abcdef");
+    game.type("RegisterNickname", "Rosa");
+    game.click("RegisterButton");
+    shoot("register_invalid_input.png");
+    game.type("RegisterEmail", taken);
+    game.click("RegisterButton");
+    ASSERT_TRUE(
+        game.runUntil([&] { return game.label("RegisterInvalidInput") == "Email already registered"; }));
+    shoot("register_email_taken.png");
+    game.click("CloseButton", "IdRegisterDialog");
+    game.click("EmailLoginButton");
+    game.click("ForgotPasswordButton");
+    game.type("ResetPasswordEmail", taken);
+    game.click("SendButton");
+    ASSERT_TRUE(game.runUntil([&] { return game.shown("ResetPasswordInformationText"); }));
+    shoot("reset_password_sent.png");
+    game.click("CloseButton", "ForgetPasswordDialog");
+    game.click("GuestButton");
+    ASSERT_TRUE(game.runUntil([&] { return game.shown("SplashCanvas"); }));
+    shoot("splash_canvas.png");
+}
+#endif
 
 }  // namespace
 }  // namespace brimvale::testing
