@@ -101,7 +101,7 @@ std::unique_ptr<GameClient> GameClient::make(const GameClientOptions& options, s
         prefsFile = options.profileDir / "prefs.txt";
     }
     c->prefs_ = std::make_unique<engine::Prefs>(prefsFile);
-    if (options.protectedStore) {
+    if (options.protectedStore && options.services == ServiceKind::Network) {
         std::error_code ec;
         c->secrets_ = std::make_unique<platform::SecretServiceStore>(
             std::filesystem::weakly_canonical(prefsFile.parent_path(), ec).string());

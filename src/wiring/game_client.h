@@ -28,7 +28,7 @@ struct GameClientOptions {
     std::string serverUrl;             // Network: http://host:port of brimvale-server
     std::filesystem::path profileDir;  // holds prefs.txt (created when missing); empty: Prefs::defaultPath()
     SocialSettings social;       // Network: the social network client (loadToken/saveToken are set here)
-    bool protectedStore = true;  // false: never ask the desktop's secret service (tests)
+    bool protectedStore = true;  // Network: ask the desktop's secret service; false never does (tests)
 };
 
 class GameClient {
