@@ -86,8 +86,13 @@ void buildLoginSplashScene(engine::Scene& s, const OnlineServices& services) {
     GameObject& lostObject = s.createObject("ConnectionLost");
     auto& lost = lostObject.addComponent<ConnectionLostController>();
     lost.networkReachable = services.networkReachable;
-    GameObject& lostCanvas = canvas(s, "ConnectionLostCanvas", &lostObject);
-    lostCanvas.getComponent<engine::Canvas>()->sortingOrder = 10;
+    // Only a scene's root objects are drawn as canvases: the dialog's object is the canvas, above every
+    // other; its content is the child shown and hidden by the controller.
+    lostObject.addComponent<engine::RectTransform>().stretch();
+    lostObject.addComponent<engine::Canvas>().sortingOrder = 10;
+    GameObject& lostCanvas = s.createObject("ConnectionLostCanvas", &lostObject);
+    lostCanvas.addComponent<engine::RectTransform>().stretch();
+    lostCanvas.addComponent<engine::Image>().color = {0.0f, 0.0f, 0.0f, 0.75f};
     label(s, lostCanvas, "Message", "Connection lost", {0, 60}, {800, 80}, 40);
     auto& quit = button(s, lostCanvas, "QuitButton", "Quit", {0, -60});
     lostCanvas.setActive(false);

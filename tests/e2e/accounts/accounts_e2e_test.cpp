@@ -403,6 +403,8 @@ TEST_F(AccountsE2e, EveryLoginDialogIsDrawnInTheWindow) {
     shoot("login_email_dialog.png");
     game.click("LoginButton");
     ASSERT_TRUE(game.runUntil([&] { return game.shown("LoginInvalidEmailorPassword"); }));
+    shoot("login_wrong_password_connection_lost.png");
+    game.find("ConnectionLostCanvas")->setActive(false);
     shoot("login_wrong_password.png");
     game.click("ShowRegisterButton");
     game.type("RegisterEmail", "Capital@example.org");
