@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "account_game.h"
@@ -215,10 +214,15 @@ TEST_F(AccountsE2e, TheRecoveryMailsLinkResetsThePasswordAndTheNewOneLogsIn) {
     std::string token;
     for (const auto& f : fs::directory_iterator(server_->dataDir() / "outbox")) {
         const std::string mail = fileText(f.path());
-        std::smatch m;
-        if (mail.find(email) != std::string::npos &&
-            std::regex_search(mail, m, std::regex("ResetPassword\\?token=([A-Za-z0-9_-]+)")))
-            token = m[1];
+        const std::string marker = "ResetPassword?token=";
+        const auto at = mail.find(marker);
+        if (mail.find(email) == std::string::npos || at == std::string::npos) continue;
+        const auto begin = at + marker.size();
+        auto end = begin;
+        while (end < mail.size() &&
+               (std::isalnum(static_cast<unsigned char>(mail[end])) || mail[end] == '-' || mail[end] == '_'))
+            ++end;
+        token = mail.substr(begin, end - begin);
     }
     ASSERT_FALSE(token.empty());
     HttpClient http(port());
