@@ -12,6 +12,7 @@ build_packages=(
   libboost-dev libssl-dev libsodium-dev libsqlite3-dev libpq-dev
   libprotobuf-dev protobuf-compiler
   libsdl2-dev libfreetype-dev libpng-dev libgles-dev libegl-dev libgl-dev fonts-dejavu-core
+  libsecret-1-dev
 )
 test_packages=(
   clang-format postgresql xvfb xauth libbullet-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0

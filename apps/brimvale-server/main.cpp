@@ -12,6 +12,7 @@
 #include <csignal>
 #include <cstdio>
 #include <functional>
+#include <optional>
 
 #include "server/ads/house_ads.h"
 #include "server/backend/backend_api.h"
@@ -22,7 +23,9 @@
 #include "server/config/server_config.h"
 #include "server/http/http_server.h"
 #include "server/realtime/room_service.h"
+#include "server/social/social_emulator.h"
 #include "server/storage/store_factory.h"
+#include "server/tokens/crypto.h"
 #include "server/tokens/realtime_token.h"
 #include "server/tokens/token_secret.h"
 #include "server/ws/token_verifier.h"
@@ -102,18 +105,24 @@ int main(int argc, char** argv) {
     RealtimeToken realtimeTokens(secret.secret);
     PasswordHasher hasher(config.argonMemoryKiB, config.argonIterations);
     Mailer mailer(MailerOptions{config.smtpHost, config.smtpPort, config.mailFrom, config.outboxDir()});
-    SocialVerifier social(config.socialGraphBaseUrl, config.socialAppId, config.socialAppSecret);
     if (config.smtpHost.empty()) spdlog::info("mail goes to the outbox {}", config.outboxDir().string());
 
     boost::asio::thread_pool workers(static_cast<std::size_t>(config.workers));
-    BackendApi backend(config, *store, realtimeTokens, hasher, mailer, social, workers);
+    // The social verifier and the backend are made once the port is bound: with the social emulator on,
+    // the verifier asks this very server, whose port may be picked at bind time.
+    std::optional<SocialVerifier> socialVerifier;
+    std::optional<social::SocialEmulator> socialEmulator;
+    std::optional<BackendApi> backendApi;
     HouseAds houseAds(config.adsStoreId, config.adsShowings, config.adsPictureDir);
 
     http::Metrics metrics;
     http::Handler router = [&](http::Request request, const std::string& client, http::Respond respond) {
         std::string target(request.target());
         std::string path = target.substr(0, target.find('?'));
-        if (BackendApi::handles(path)) return backend.handle(std::move(request), client, std::move(respond));
+        if (BackendApi::handles(path))
+            return backendApi->handle(std::move(request), client, std::move(respond));
+        if (socialEmulator && social::SocialEmulator::handles(path))
+            return respond(socialEmulator->handle(request));
         if (HouseAds::handles(path)) return respond(houseAds.handle(request));
         if (path == "/healthz") return respond(http::makeResponse(200, "ok\n", "text/plain; charset=utf-8"));
         if (path == "/metrics") {
@@ -139,7 +148,7 @@ int main(int argc, char** argv) {
     roomConfig.verifyToken = verifierFor(realtimeTokens);
     RoomService rooms(server.ioContext(), roomConfig);
     // The match operations of the backend check fees and results against the live rooms.
-    backend.setMatchRooms([&rooms](const std::string& roomName) -> std::optional<MatchRoom> {
+    auto liveRooms = [&rooms](const std::string& roomName) -> std::optional<MatchRoom> {
         std::optional<RoomView> view = rooms.roomView(roomName);
         if (!view) return std::nullopt;
         MatchRoom room{view->instanceId, view->playerIds, std::nullopt};
@@ -148,7 +157,7 @@ int main(int argc, char** argv) {
             if (const auto* number = std::get_if<std::int32_t>(&table->second)) room.table = *number;
         }
         return room;
-    });
+    };
     ChatServiceConfig chatConfig;
     chatConfig.appId = config.chatAppId;
     chatConfig.appVersion = config.gameVersion;
@@ -175,13 +184,24 @@ int main(int argc, char** argv) {
         config.resetUrlBase =
             "http://" + config.host + ":" + std::to_string(server.port()) + "/v1/ResetPassword";
     }
+    if (config.socialEmulator) {
+        const std::string base = "http://" + config.host + ":" + std::to_string(server.port()) + "/graph";
+        if (config.socialAppId.empty()) config.socialAppId = "brimvale-emulator";
+        if (config.socialAppSecret.empty()) config.socialAppSecret = crypto::toHex(crypto::randomBytes(16));
+        if (config.socialGraphBaseUrl.empty()) config.socialGraphBaseUrl = base;
+        socialEmulator.emplace(config.socialAppId, config.socialAppSecret, base);
+        spdlog::info("social network emulator at {}", base);
+    }
+    socialVerifier.emplace(config.socialGraphBaseUrl, config.socialAppId, config.socialAppSecret);
+    backendApi.emplace(config, *store, realtimeTokens, hasher, mailer, *socialVerifier, workers);
+    backendApi->setMatchRooms(liveRooms);
     if (!server.start(error)) {
         spdlog::critical("{}", error);
         return 2;
     }
     boost::asio::steady_timer purgeTimer(server.ioContext());
-    backend.purgeExpiredSessions();
-    schedulePurge(purgeTimer, backend);
+    backendApi->purgeExpiredSessions();
+    schedulePurge(purgeTimer, *backendApi);
 
     // A machine-readable line for scripts and tests that start the server on port 0.
     std::printf("listening on %s:%u\n", config.host.c_str(), static_cast<unsigned>(server.port()));

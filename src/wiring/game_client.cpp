@@ -2,6 +2,15 @@
 
 #include <system_error>
 
+#include <spdlog/spdlog.h>
+#include "engine/core/engine.h"
+#include "engine/core/scene_manager.h"
+
+#include "engine/render/png_writer.h"
+#include "game/scenes/login_splash_scene.h"
+#include "platform/net/web_download.h"
+#include "platform/secrets/libsecret/secret_service_store.h"
+
 #ifdef BRIMVALE_HAS_WINDOW
 #include "engine/backend/sdl/sdl_backend.h"
 #endif
@@ -10,7 +19,26 @@ namespace brimvale::wiring {
 
 namespace {
 
-std::unique_ptr<Services> makeServices(const GameClientOptions& o, std::string& error) {
+// game::CredentialStore on the platform's secret store.
+class SecretCredentialStore final : public game::CredentialStore {
+public:
+    explicit SecretCredentialStore(platform::SecretStore& store) : store_(store) {}
+    std::optional<std::string> read(const std::string& name) const override { return store_.read(name); }
+    bool write(const std::string& name, const std::string& secret) override {
+        return store_.write(name, secret);
+    }
+    void erase(const std::string& name) override { store_.erase(name); }
+
+private:
+    platform::SecretStore& store_;
+};
+
+// Where the social network's access token is kept: the secret store when it works, else the
+// preferences file (mode 0600) under "social_access_token".
+constexpr const char* kSocialTokenName = "social_access_token";
+
+std::unique_ptr<Services> makeServices(const GameClientOptions& o, platform::SecretStore* secrets,
+                                       engine::Prefs& prefs, std::string& error) {
     switch (o.services) {
         case ServiceKind::Offline:
             return makeOfflineServices();
@@ -18,7 +46,26 @@ std::unique_ptr<Services> makeServices(const GameClientOptions& o, std::string& 
             return makeFakeServices();
         case ServiceKind::Network: {
             auto server = ServerAddress::parse(o.serverUrl, error);
-            return server ? makeNetworkServices(*server) : nullptr;
+            if (!server) return nullptr;
+            SocialSettings social = o.social;
+            engine::Prefs* p = &prefs;
+            social.loadToken = [secrets, p]() -> std::string {
+                if (secrets && secrets->available())
+                    if (auto kept = secrets->read(kSocialTokenName)) return *kept;
+                return p->getString(kSocialTokenName);
+            };
+            social.saveToken = [secrets, p](const std::string& value) {
+                const bool kept = secrets && secrets->available() &&
+                                  (value.empty() ? (secrets->erase(kSocialTokenName), true)
+                                                 : secrets->write(kSocialTokenName, value));
+                if (kept || value.empty()) {
+                    p->deleteKey(kSocialTokenName);
+                } else {
+                    p->setString(kSocialTokenName, value);
+                }
+                p->save();
+            };
+            return makeNetworkServices(*server, nullptr, social);
         }
     }
     return nullptr;
@@ -43,8 +90,6 @@ std::unique_ptr<GameEngine> makeEngine(const GameClientOptions& o, std::string& 
 
 std::unique_ptr<GameClient> GameClient::make(const GameClientOptions& options, std::string& error) {
     std::unique_ptr<GameClient> c(new GameClient());
-    c->services_ = makeServices(options, error);
-    if (!c->services_) return nullptr;
     std::filesystem::path prefsFile = engine::Prefs::defaultPath();
     if (!options.profileDir.empty()) {
         std::error_code ec;
@@ -56,6 +101,14 @@ std::unique_ptr<GameClient> GameClient::make(const GameClientOptions& options, s
         prefsFile = options.profileDir / "prefs.txt";
     }
     c->prefs_ = std::make_unique<engine::Prefs>(prefsFile);
+    if (options.protectedStore && options.services == ServiceKind::Network) {
+        std::error_code ec;
+        c->secrets_ = std::make_unique<platform::SecretServiceStore>(
+            std::filesystem::weakly_canonical(prefsFile.parent_path(), ec).string());
+        if (c->secrets_->available()) c->credentials_ = std::make_unique<SecretCredentialStore>(*c->secrets_);
+    }
+    c->services_ = makeServices(options, c->secrets_.get(), *c->prefs_, error);
+    if (!c->services_) return nullptr;
     c->engine_ = makeEngine(options, error);
     if (!c->engine_) return nullptr;
     c->engine_->attach(*c->services_);
@@ -63,14 +116,30 @@ std::unique_ptr<GameClient> GameClient::make(const GameClientOptions& options, s
 }
 
 game::OnlineServices GameClient::onlineServices() {
-    game::OnlineServices o;
-    o.backend = services_->backend();
-    o.realtime = services_->realtime();
-    o.chat = services_->chat();
-    o.prefs = prefs_.get();
-    // The session manager adds the application, version and authentication; the address is ours.
-    o.realtimeSettings = services_->realtimeSettings("");
-    return o;
+    game::OnlineServices s;
+    s.backend = services_->backend();
+    s.realtime = services_->realtime();
+    s.chat = services_->chat();
+    s.social = services_->social();
+    s.prefs = prefs_.get();
+    s.credentials = credentials_.get();
+    s.realtimeSettings = services_->realtimeSettings("");
+    if (platform::WebDownload* web = services_->web()) {
+        s.downloadImage = [web](const std::string& url,
+                                std::function<void(std::shared_ptr<engine::Texture>)> done) {
+            web->get(url, [url, done = std::move(done)](std::optional<std::string> body) {
+                std::string error;
+                std::shared_ptr<engine::Texture> texture = body ? engine::decodePng(*body, error) : nullptr;
+                if (body && !texture) spdlog::warn("picture {} not shown: {}", url, error);
+                done(std::move(texture));
+            });
+        };
+    }
+    return s;
+}
+
+void GameClient::registerOnlineScenes() {
+    game::registerOnlineScenes(engine_->engine().scenes(), onlineServices());
 }
 
 }  // namespace brimvale::wiring

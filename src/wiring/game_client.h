@@ -1,7 +1,7 @@
 // GameClient: everything one game client runs on, built in one call — an engine with its backend
 // (GameEngine), the outside services of one kind (Services) attached to it, and the stored preferences
-// of a profile folder. What a program's main() builds: the game, a headless bot against a server, a
-// test. Main thread only; destroyed outside the engine's frames.
+// of a profile folder, with the credential store of that profile. What a program's main() builds: the game, a
+// headless bot against a server, a test. Main thread only; destroyed outside the engine's frames.
 #pragma once
 
 #include <filesystem>
@@ -9,7 +9,9 @@
 #include <string>
 
 #include "engine/prefs/prefs.h"
+#include "game/online/credential_store.h"
 #include "game/online/online_services.h"
+#include "platform/secrets/secret_store.h"
 #include "wiring/game_engine.h"
 #include "wiring/services.h"
 
@@ -25,6 +27,8 @@ struct GameClientOptions {
     ServiceKind services = ServiceKind::Offline;
     std::string serverUrl;             // Network: http://host:port of brimvale-server
     std::filesystem::path profileDir;  // holds prefs.txt (created when missing); empty: Prefs::defaultPath()
+    SocialSettings social;       // Network: the social network client (loadToken/saveToken are set here)
+    bool protectedStore = true;  // Network: ask the desktop's secret service; false never does (tests)
 };
 
 class GameClient {
@@ -35,9 +39,13 @@ public:
     GameEngine& engine() { return *engine_; }
     Services& services() { return *services_; }
     engine::Prefs& prefs() { return *prefs_; }
-    // What the online session (the start scene's PlayFabManager) is given: these services, the profile's
-    // preferences and where the realtime service listens. Offline the service pointers are null.
+    // The remembered password's store: the desktop's secret service when it is available, else none.
+    game::CredentialStore* credentials() { return credentials_.get(); }
+    // What the online session is handed: the services, the preferences, the credential store.
     game::OnlineServices onlineServices();
+    // Registers "LoginSplash", and the screens with the session behind them, with onlineServices() (after
+    // the table's scenes).
+    void registerOnlineScenes();
 
 private:
     GameClient() = default;
@@ -45,6 +53,8 @@ private:
     // The services and the preferences outlive the engine that uses them.
     std::unique_ptr<Services> services_;
     std::unique_ptr<engine::Prefs> prefs_;
+    std::unique_ptr<platform::SecretStore> secrets_;
+    std::unique_ptr<game::CredentialStore> credentials_;
     std::unique_ptr<GameEngine> engine_;
 };
 

@@ -5,7 +5,10 @@
 #include "platform/fakes/fake_backend.h"
 #include "platform/fakes/fake_chat_service.h"
 #include "platform/fakes/fake_realtime_service.h"
+#include "platform/fakes/fake_social_network.h"
 #include "platform/net/backend_http_client.h"
+#include "platform/net/graph_social_client.h"
+#include "platform/net/web_download.h"
 #include "platform/net/ws_chat_client.h"
 #include "platform/net/ws_realtime_client.h"
 
@@ -49,6 +52,8 @@ Services::Services(ServiceKind kind) : kind_(kind) {}
 
 // The clients go before the in-process services they are attached to.
 Services::~Services() {
+    web_.reset();
+    social_.reset();
     chat_.reset();
     realtime_.reset();
     backend_.reset();
@@ -77,6 +82,8 @@ void Services::poll() {
     if (backend_) backend_->poll();
     if (realtime_) realtime_->service();
     if (chat_) chat_->service();
+    if (social_) social_->poll();
+    if (web_) web_->poll();
 }
 
 std::unique_ptr<Services> makeOfflineServices() {
@@ -89,11 +96,13 @@ std::unique_ptr<Services> makeFakeServices(platform::ChatListener* chatListener)
     s->backend_ = std::make_unique<platform::FakeBackend>(s->fakes_->backendWorld);
     s->realtime_ = s->fakes_->realtime.makeClient();
     s->chat_ = s->fakes_->chat.makeClient(chatListener);
+    s->social_ = std::make_unique<platform::FakeSocialNetwork>();
     return s;
 }
 
 std::unique_ptr<Services> makeNetworkServices(const ServerAddress& server,
-                                              platform::ChatListener* chatListener) {
+                                              platform::ChatListener* chatListener,
+                                              const SocialSettings& social) {
     std::unique_ptr<Services> s(new Services(ServiceKind::Network));
     s->server_ = server;
     platform::BackendHttpClientOptions backend;
@@ -102,6 +111,15 @@ std::unique_ptr<Services> makeNetworkServices(const ServerAddress& server,
     s->backend_ = std::make_unique<platform::BackendHttpClient>(backend);
     s->realtime_ = std::make_unique<platform::WsRealtimeClient>();
     s->chat_ = std::make_unique<platform::WsChatClient>(chatListener);
+    platform::GraphSocialClientOptions graph;
+    graph.baseUrl = social.graphBaseUrl.empty()
+                        ? "http://" + server.host + ":" + std::to_string(server.port) + "/graph"
+                        : social.graphBaseUrl;
+    graph.testUser = social.testUser;
+    graph.loadToken = social.loadToken;
+    graph.saveToken = social.saveToken;
+    s->social_ = std::make_unique<platform::GraphSocialClient>(graph);
+    s->web_ = std::make_unique<platform::WebDownload>();
     return s;
 }
 

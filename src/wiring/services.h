@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,11 @@
 #include "platform/backend/backend_service.h"
 #include "platform/chat/chat_client.h"
 #include "platform/realtime/realtime_client.h"
+#include "platform/social/social_network.h"
+
+namespace brimvale::platform {
+class WebDownload;
+}
 
 namespace brimvale::wiring {
 
@@ -31,6 +37,16 @@ struct ServerAddress {
     static std::optional<ServerAddress> parse(const std::string& url, std::string& error);
 };
 
+// The social network client's settings: where its Graph-style API is (empty: the server's emulator at
+// http://host:port/graph), the emulator's test user a login signs in as, and where the access token is
+// kept between runs.
+struct SocialSettings {
+    std::string graphBaseUrl;
+    std::string testUser;
+    std::function<std::string()> loadToken;
+    std::function<void(const std::string&)> saveToken;
+};
+
 class Services {
 public:
     Services(const Services&) = delete;
@@ -42,6 +58,10 @@ public:
     platform::BackendService* backend() const { return backend_.get(); }
     platform::RealtimeClient* realtime() const { return realtime_.get(); }
     platform::ChatClient* chat() const { return chat_.get(); }
+    // The social network: the emulator's Graph-style API on the server, or the in-process fake.
+    platform::SocialNetwork* social() const { return social_.get(); }
+    // Web downloads (pictures); nullptr offline and with the fakes.
+    platform::WebDownload* web() const { return web_.get(); }
 
     // What the realtime and chat clients connect with for `playerId`. The fakes give complete settings
     // (they issue their own tokens); the network gives the server's address and the user id, and the
@@ -56,7 +76,8 @@ private:
     friend std::unique_ptr<Services> makeOfflineServices();
     friend std::unique_ptr<Services> makeFakeServices(platform::ChatListener* chatListener);
     friend std::unique_ptr<Services> makeNetworkServices(const ServerAddress& server,
-                                                         platform::ChatListener* chatListener);
+                                                         platform::ChatListener* chatListener,
+                                                         const SocialSettings& social);
     struct Fakes;
     explicit Services(ServiceKind kind);
 
@@ -66,6 +87,8 @@ private:
     std::unique_ptr<platform::BackendService> backend_;
     std::unique_ptr<platform::RealtimeClient> realtime_;
     std::unique_ptr<platform::ChatClient> chat_;
+    std::unique_ptr<platform::SocialNetwork> social_;
+    std::unique_ptr<platform::WebDownload> web_;
 };
 
 // One function per kind, so each kind's construction is in one place. `chatListener` (may be nullptr)
@@ -73,6 +96,7 @@ private:
 std::unique_ptr<Services> makeOfflineServices();
 std::unique_ptr<Services> makeFakeServices(platform::ChatListener* chatListener = nullptr);
 std::unique_ptr<Services> makeNetworkServices(const ServerAddress& server,
-                                              platform::ChatListener* chatListener = nullptr);
+                                              platform::ChatListener* chatListener = nullptr,
+                                              const SocialSettings& social = {});
 
 }  // namespace brimvale::wiring

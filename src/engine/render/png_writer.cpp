@@ -85,4 +85,28 @@ std::shared_ptr<Texture> readPng(const std::filesystem::path& file, std::string&
     return tex;
 }
 
+std::shared_ptr<Texture> decodePng(const std::string& bytes, std::string& error) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) {
+        error = std::string("not a PNG picture: ") + image.message;
+        return nullptr;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    // A picture larger than any avatar is refused before its pixels are allocated.
+    if (image.width == 0 || image.height == 0 || image.width > 4096 || image.height > 4096) {
+        error = "picture of " + std::to_string(image.width) + "x" + std::to_string(image.height) + " refused";
+        png_image_free(&image);
+        return nullptr;
+    }
+    auto tex = std::make_shared<Texture>(static_cast<int>(image.width), static_cast<int>(image.height));
+    if (!png_image_finish_read(&image, nullptr, tex->rgba.data(), -static_cast<png_int_32>(image.width * 4),
+                               nullptr)) {
+        error = std::string("cannot decode the picture: ") + image.message;
+        png_image_free(&image);
+        return nullptr;
+    }
+    return tex;
+}
+
 }  // namespace engine

@@ -17,5 +17,7 @@ bool writePng(const std::filesystem::path& file, const Texture& texture, std::st
 
 // Reads a PNG into a texture (rows bottom to top); nullptr with `error` on failure.
 std::shared_ptr<Texture> readPng(const std::filesystem::path& file, std::string& error);
+// The same from PNG file bytes in memory (a downloaded picture).
+std::shared_ptr<Texture> decodePng(const std::string& bytes, std::string& error);
 
 }  // namespace engine

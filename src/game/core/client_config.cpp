@@ -74,6 +74,17 @@ std::string checkAddress(const std::string& v) {
     return {};
 }
 
+std::string checkOptionalHttpAddress(const std::string& v) {
+    if (v.empty()) return {};
+    if (v.rfind("http://", 0) != 0) return "must be empty or an http:// address";
+    return checkAddress(v);
+}
+
+std::string checkTestUser(const std::string& v) {
+    if (v.size() > 100) return "must be at most 100 characters";
+    return {};
+}
+
 std::string checkHackString(const std::string& v) {
     if (v.size() != 10)
         return "must be 10 lowercase letters, got " + std::to_string(v.size()) + " characters";
@@ -87,6 +98,7 @@ struct KeySpec {
     const char* key;
     std::string DeploymentSettings::*field;
     Check check;
+    bool optional = false;  // a missing key leaves the field empty
 };
 
 const std::vector<KeySpec>& keys() {
@@ -99,6 +111,8 @@ const std::vector<KeySpec>& keys() {
         {"store", "share_link_android", &DeploymentSettings::facebookShareLinkAndroid, checkAddress},
         {"store", "share_link_app_store", &DeploymentSettings::facebookShareLinkAppStore, checkAddress},
         {"menu", "add_coins_hack_string", &DeploymentSettings::addCoinsHackString, checkHackString},
+        {"social", "graph_base_url", &DeploymentSettings::socialGraphBaseUrl, checkOptionalHttpAddress, true},
+        {"social", "test_user", &DeploymentSettings::socialTestUser, checkTestUser, true},
     };
     return k;
 }
@@ -138,6 +152,7 @@ ClientConfigResult ClientConfig::parse(std::string_view text, const std::string&
             where += " (from " + envVar + ")";
         } else {
             const toml::node* node = root.at_path(std::string(k.section) + "." + k.key).node();
+            if (node == nullptr && k.optional) continue;
             if (node == nullptr) return fail(where + " is missing");
             auto s = node->value<std::string>();
             if (!node->is_string() || !s) return fail(where + " must be a string");

@@ -21,6 +21,10 @@ struct DeploymentSettings {
     std::string facebookShareLinkAndroid;   // store.share_link_android: http(s) address
     std::string facebookShareLinkAppStore;  // store.share_link_app_store: http(s) address
     std::string addCoinsHackString;         // menu.add_coins_hack_string: 10 lowercase letters
+    // Optional: the social network's Graph-style API (empty: the server's emulator at /graph) and the
+    // emulator's test user a social login signs in as (empty: social login is off).
+    std::string socialGraphBaseUrl;  // social.graph_base_url: empty or an http:// address
+    std::string socialTestUser;      // social.test_user: at most 100 characters
 };
 
 struct ClientConfigResult {

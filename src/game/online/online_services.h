@@ -1,8 +1,8 @@
 // OnlineServices: what the online session is given by the program — the backend, the realtime room
-// client, the chat client, the stored preferences, the credential store, where the realtime service
-// listens, and the optional picture download and network check. The program owns every service and
-// keeps them alive longer than the engine; the scene builders copy this struct into the components.
-// Main thread only.
+// client, the chat client, the social network, the stored preferences, the credential store, where the
+// realtime service listens, and the optional picture download and network check. The program owns every
+// service and keeps them alive longer than the engine; the scene builders copy this struct into the
+// components. Main thread only.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,7 @@
 namespace brimvale::platform {
 class BackendService;
 class ChatClient;
+class SocialNetwork;
 }  // namespace brimvale::platform
 
 namespace engine {
@@ -28,7 +29,8 @@ class CredentialStore;
 struct OnlineServices {
     brimvale::platform::BackendService* backend = nullptr;
     brimvale::platform::RealtimeClient* realtime = nullptr;
-    brimvale::platform::ChatClient* chat = nullptr;  // optional
+    brimvale::platform::ChatClient* chat = nullptr;       // optional
+    brimvale::platform::SocialNetwork* social = nullptr;  // optional: without it no social login
     engine::Prefs* prefs = nullptr;
     CredentialStore* credentials = nullptr;  // optional: without one no password is remembered
     // Host, port and path of the realtime service; application, version and authentication are the

@@ -17,6 +17,7 @@
 #include "game/online/player_record_format.h"
 #include "game/online/ui_text.h"
 #include "platform/chat/chat_client.h"
+#include "platform/social/social_network.h"
 
 namespace game {
 
@@ -29,6 +30,9 @@ constexpr const char* kPrefGuestName = "GuestPlayerName";
 constexpr const char* kPrefEmail = "email_account";
 constexpr const char* kPrefPassword = "password";
 constexpr const char* kPrefGuestId = "unique_identifier";
+// Without a protected store the e-mail login keeps its backend session ticket instead of the password;
+// the preferences file is readable by its user alone.
+constexpr const char* kPrefSessionTicket = "session_ticket";
 // The protected credential store keeps the remembered password under the same name.
 constexpr const char* kCredentialPassword = "password";
 }  // namespace
@@ -161,16 +165,69 @@ std::string PlayFabManager::rememberedPassword() {
     return password;
 }
 
-void PlayFabManager::rememberEmailLogin(const std::string& email, const std::string& password) {
+void PlayFabManager::rememberEmailLogin(const std::string& email, const std::string& password,
+                                        const std::string& sessionTicket) {
     engine::Prefs& p = prefs();
     p.setString(kPrefEmail, email);
+    p.deleteKey(kPrefPassword);
     if (services.credentials && services.credentials->write(kCredentialPassword, password)) {
-        p.deleteKey(kPrefPassword);
+        p.deleteKey(kPrefSessionTicket);
     } else {
-        engine::log().warn("no protected credential store: the password is not remembered on this device");
+        engine::log().warn(
+            "no protected credential store: the password is not remembered on this device, "
+            "only the session");
+        if (sessionTicket.empty())
+            p.deleteKey(kPrefSessionTicket);
+        else
+            p.setString(kPrefSessionTicket, sessionTicket);
     }
     p.setString(kPrefLoggedType, LoggedTypes::EmailAccount);
     p.save();
+}
+
+void PlayFabManager::askForPassword(const std::string& email) {
+    // After the start scene has chosen its canvas, which happens after the automatic login began.
+    invoke("askForPassword", 0.0f, [this, email] {
+        if (!fbManager) fbManager = GameManager::Instance().facebookManager;
+        if (fbManager) {
+            setShown(fbManager->splashCanvas, false);
+            if (fbManager->idLoginDialog)
+                fbManager->IDLoginButtonPressed();
+            else
+                setShown(fbManager->loginCanvas, true);
+        }
+        setTextOf(loginEmail, email);
+    });
+}
+
+void PlayFabManager::resumeEmailSession(const std::string& email, const std::string& sessionTicket) {
+    // The kept session stands in for the password: reading the own record tells whether the server
+    // still knows it, and says whose it is.
+    backend().resumeSession(sessionTicket);
+    engine::Ref<PlayFabManager> self(this);
+    backend().getUserData(
+        {},
+        [self](const bp::GetUserDataResult& own) {
+            if (!self) return;
+            PlayFabManager& m = *self;
+            m.PlayFabId = own.playerId;
+            setShown(m.loginCanvas, false);
+            m.prefs().setString(kPrefLoggedType, LoggedTypes::EmailAccount);
+            m.prefs().save();
+            auto it = own.data.find(keys::PlayerName);
+            if (it != own.data.end()) GameManager::Instance().nameMy = it->second.value;
+            m.showLoadingCanvas();
+            m.GetPhotonToken();
+        },
+        [self, email](const bp::BackendError& e) {
+            engine::log().info(
+                "e-mail login: the kept session ended ({}); the login dialog asks for the password", e.code);
+            if (!self) return;
+            self->backend().logout();
+            self->prefs().deleteKey(kPrefSessionTicket);
+            self->prefs().save();
+            self->askForPassword(email);
+        });
 }
 
 void PlayFabManager::LoginWithEmailAccount() {
@@ -187,21 +244,10 @@ void PlayFabManager::LoginWithEmailAccount() {
         password = textOf(loginPassword);
     }
     if (remembered && password.empty()) {
+        if (p.hasKey(kPrefSessionTicket)) return resumeEmailSession(email, p.getString(kPrefSessionTicket));
         // Nothing to log in with: ask for the password instead of sending a login bound to fail.
         engine::log().info("e-mail login: no remembered password; the login dialog asks for it");
-        // After the start scene has chosen its canvas, which happens after the automatic login began.
-        invoke("askForPassword", 0.0f, [this, email] {
-            if (!fbManager) fbManager = GameManager::Instance().facebookManager;
-            if (fbManager) {
-                setShown(fbManager->splashCanvas, false);
-                if (fbManager->idLoginDialog)
-                    fbManager->IDLoginButtonPressed();
-                else
-                    setShown(fbManager->loginCanvas, true);
-            }
-            setTextOf(loginEmail, email);
-        });
-        return;
+        return askForPassword(email);
     }
     engine::Ref<PlayFabManager> self(this);
     backend().loginWithEmail(
@@ -211,7 +257,7 @@ void PlayFabManager::LoginWithEmailAccount() {
             PlayFabManager& m = *self;
             m.PlayFabId = r.playerId;
             setShown(m.loginCanvas, false);
-            m.rememberEmailLogin(email, password);
+            m.rememberEmailLogin(email, password, r.sessionTicket);
             if (r.newlyCreated) m.afterLogin(r);
             m.backend().getUserData(
                 {},
@@ -250,7 +296,7 @@ void PlayFabManager::RegisterNewAccountWithID() {
             PlayFabManager& m = *self;
             m.PlayFabId = r.playerId;
             setShown(m.registerCanvas, false);
-            m.rememberEmailLogin(email, password);
+            m.rememberEmailLogin(email, password, r.sessionTicket);
             GameManager::Instance().nameMy = nickname;
             m.updateDisplayName();
             m.writeUserData({{keys::LoggedType, LoggedTypes::EmailAccount}, {keys::PlayerName, nickname}},
@@ -317,6 +363,13 @@ void PlayFabManager::LoginWithFacebook() {
             engine::log().error("social login failed: {} ({})", e.message, e.code);
             if (self) self->showConnectionLost();
         });
+}
+
+void PlayFabManager::deleteStoredLogin() {
+    if (services.credentials) services.credentials->erase(kCredentialPassword);
+    if (services.social) services.social->logOut();
+    backend().logout();
+    prefs().deleteAll();
 }
 
 void PlayFabManager::switchUser() {

@@ -85,6 +85,10 @@ public:
     void LoginWithFacebook();
     void switchUser();
     void destroy();
+    // What the menu's switch-user deletes besides the stored preferences: the remembered password in
+    // the protected store, the social network's kept login and the backend session of this process;
+    // then all stored preferences. The next start shows the login canvas.
+    void deleteStoredLogin();
 
     // The player record.
     void setInitNewAccountData();
@@ -141,7 +145,10 @@ private:
     void updateDisplayName();
     void showConnectionLost();
     void showLoadingCanvas();
-    void rememberEmailLogin(const std::string& email, const std::string& password);
+    void rememberEmailLogin(const std::string& email, const std::string& password,
+                            const std::string& sessionTicket);
+    void resumeEmailSession(const std::string& email, const std::string& sessionTicket);
+    void askForPassword(const std::string& email);
     std::string rememberedPassword();
     void readOpponentRecord(const char* missingNameFallback);
     void applyOpponentRecord(const Record& record, const char* missingNameFallback);

@@ -15,6 +15,7 @@
 #include "game/online/facebook_manager.h"
 #include "game/online/play_fab_manager.h"
 #include "game/online/start_script_controller.h"
+#include "game/scenes/login_splash/login_dialogs_builder.h"
 #include "game/scenes/screen_scenes.h"
 
 namespace game {
@@ -61,12 +62,19 @@ void buildLoginSplashScene(engine::Scene& s, const OnlineServices& services) {
     GameObject& facebookObject = s.createObject("FacebookManager");
     auto& logins = facebookObject.addComponent<FacebookManager>();
     logins.prefs = services.prefs;
+    logins.social = services.social;
+    logins.downloadImage = services.downloadImage;
 
     GameObject& lostObject = s.createObject("ConnectionLost");
     auto& lost = lostObject.addComponent<ConnectionLostController>();
     lost.networkReachable = services.networkReachable;
-    GameObject& lostCanvas = canvas(s, "ConnectionLostCanvas", &lostObject);
-    lostCanvas.getComponent<engine::Canvas>()->sortingOrder = 10;
+    // Only a scene's root objects are drawn as canvases: the dialog's object is the canvas, above every
+    // other; its content is the child shown and hidden by the controller.
+    lostObject.addComponent<engine::RectTransform>().stretch();
+    lostObject.addComponent<engine::Canvas>().sortingOrder = 10;
+    GameObject& lostCanvas = s.createObject("ConnectionLostCanvas", &lostObject);
+    lostCanvas.addComponent<engine::RectTransform>().stretch();
+    lostCanvas.addComponent<engine::Image>().color = {0.0f, 0.0f, 0.0f, 0.75f};
     label(s, lostCanvas, "Message", "Connection lost", {0, 60}, {800, 80}, 40);
     auto& quit = button(s, lostCanvas, "QuitButton", "Quit", {0, -60});
     lostCanvas.setActive(false);
@@ -76,20 +84,46 @@ void buildLoginSplashScene(engine::Scene& s, const OnlineServices& services) {
     cam.transform().setPosition({0, 0, -10});
     cam.addComponent<engine::Camera>();
 
-    GameObject& loginCanvas = canvas(s, "LoginCanvas");
-    label(s, loginCanvas, "Title", "Brimvale", {0, 160}, {800, 100}, 64);
-    auto& guest = button(s, loginCanvas, "GuestButton", "Play as guest", {0, -40});
-    loginCanvas.setActive(false);
+    scenes::LoginCanvasParts login = scenes::buildLoginCanvas(s);
+    GameObject& loginCanvas = login.canvas;
+    scenes::EmailLoginDialogParts emailDialog = scenes::buildEmailLoginDialog(s);
+    scenes::RegisterDialogParts registerDialog = scenes::buildRegisterDialog(s);
+    scenes::ResetPasswordDialogParts resetDialog = scenes::buildResetPasswordDialog(s);
 
     GameObject& splashCanvas = canvas(s, "SplashCanvas");
     label(s, splashCanvas, "Title", "Brimvale", {0, 60}, {800, 100}, 64);
     label(s, splashCanvas, "Loading", "Loading...", {0, -60}, {600, 60}, 30);
     splashCanvas.setActive(false);
 
-    session.loginCanvas = &loginCanvas;
+    // The session manager reads the dialogs' inputs and shows their notes; its "login canvas" and
+    // "registration canvas" are the dialogs it hides after a successful login or registration.
     session.splashCanvas = &splashCanvas;
+    session.loginCanvas = &emailDialog.dialog;
+    session.loginEmail = &emailDialog.email;
+    session.loginPassword = &emailDialog.password;
+    session.loginInvalidEmailorPassword = &emailDialog.invalidNote;
+    session.registerCanvas = &registerDialog.dialog;
+    session.regiterEmail = &registerDialog.email;
+    session.registerPassword = &registerDialog.password;
+    session.registerNickname = &registerDialog.nickname;
+    session.registerInvalidInput = &registerDialog.invalidNote;
+    session.resetPasswordEmail = &resetDialog.email;
+    session.resetPasswordInformationText = &resetDialog.informationNote;
+    // The login component opens and closes the dialogs and clears them.
     logins.loginCanvas = &loginCanvas;
     logins.splashCanvas = &splashCanvas;
+    logins.idLoginDialog = &emailDialog.dialog;
+    logins.idRegisterDialog = &registerDialog.dialog;
+    logins.forgetPasswordDialog = &resetDialog.dialog;
+    logins.loginEmail = &emailDialog.email;
+    logins.loginPassword = &emailDialog.password;
+    logins.regiterEmail = &registerDialog.email;
+    logins.registerPassword = &registerDialog.password;
+    logins.registerNickname = &registerDialog.nickname;
+    logins.resetPasswordEmail = &resetDialog.email;
+    logins.loginInvalidEmailorPassword = &emailDialog.invalidNote;
+    logins.registerInvalidInput = &registerDialog.invalidNote;
+    logins.resetPasswordInformationText = &resetDialog.informationNote;
 
     GameObject& startObject = s.createObject("StartScript");
     auto& startScript = startObject.addComponent<StartScriptController>();
@@ -98,9 +132,23 @@ void buildLoginSplashScene(engine::Scene& s, const OnlineServices& services) {
     startScript.splashCanvas = &splashCanvas;
 
     engine::Ref<FacebookManager> loginsRef(&logins);
-    guest.addListener([loginsRef] {
-        if (loginsRef) loginsRef->GuestLogin();
-    });
+    engine::Ref<PlayFabManager> sessionRef(&session);
+    auto onClick = [](engine::Button& b, auto ref, auto member) {
+        b.addListener([ref, member] {
+            if (ref) ((*ref).*member)();
+        });
+    };
+    onClick(login.guest, loginsRef, &FacebookManager::GuestLogin);
+    onClick(login.email, loginsRef, &FacebookManager::IDLoginButtonPressed);
+    onClick(login.social, loginsRef, &FacebookManager::FBLogin);
+    onClick(emailDialog.login, sessionRef, &PlayFabManager::LoginWithEmailAccount);
+    onClick(emailDialog.toRegister, loginsRef, &FacebookManager::showRegisterDialog);
+    onClick(emailDialog.forgotPassword, loginsRef, &FacebookManager::showForgetPasswordDialog);
+    onClick(emailDialog.close, loginsRef, &FacebookManager::CloseLoginDialog);
+    onClick(registerDialog.submit, sessionRef, &PlayFabManager::RegisterNewAccountWithID);
+    onClick(registerDialog.close, loginsRef, &FacebookManager::CloseRegisterDialog);
+    onClick(resetDialog.send, sessionRef, &PlayFabManager::resetPassword);
+    onClick(resetDialog.close, loginsRef, &FacebookManager::CloseForgetPasswordDialog);
     engine::Ref<ConnectionLostController> lostRef(&lost);
     quit.addListener([lostRef] {
         if (lostRef) lostRef->closeApp();
@@ -113,6 +161,7 @@ void registerOnlineScenes(engine::SceneManager& scenes, OnlineServices services)
     ScreenServices screens;
     screens.session = &currentSessionManager();
     screens.prefs = services.prefs;
+    screens.social = services.social;
     registerScreenScenes(scenes, screens);
 }
 

@@ -1,8 +1,9 @@
 // The online session's start scene, built in code: "LoginSplash" (the session manager, the login
-// dialogs' component, the connection-lost dialog, the login canvas with the guest button and the splash
-// canvas). registerOnlineScenes adds it and registers the screens around the table ("Menu",
-// "WinnerScene") again with the session manager behind them; call it after registerTableScenes.
-// Main thread, at start-up.
+// dialogs' component, the connection-lost dialog, the login canvas with its guest, e-mail and social
+// buttons, the e-mail login, registration and password-reset dialogs (builders in scenes/login_splash/),
+// and the splash canvas). registerOnlineScenes adds it and registers the screens around the table
+// ("Menu", "WinnerScene") again with the session manager behind them; call it after
+// registerTableScenes. Main thread, at start-up.
 #pragma once
 
 #include "game/online/online_services.h"

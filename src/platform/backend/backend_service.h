@@ -214,6 +214,9 @@ public:
     virtual void poll() = 0;
     // Drops the session ticket; later calls that need one fail with "NotLoggedIn".
     virtual void logout() = 0;
+    // Takes up the session of a ticket kept from an earlier run (LoginResult::sessionTicket); the next
+    // call that needs a session tells whether the server still knows it.
+    virtual void resumeSession(const std::string& sessionTicket) = 0;
     virtual bool isLoggedIn() const = 0;
 };
 

@@ -159,6 +159,11 @@ public:
     // Runs the continuations of the calls made before this poll began.
     void poll() override;
     void logout() override { playerId_.clear(); }
+    // The fake's tickets are "fake-ticket-<player id>".
+    void resumeSession(const std::string& sessionTicket) override {
+        const std::string prefix = "fake-ticket-";
+        playerId_ = sessionTicket.rfind(prefix, 0) == 0 ? sessionTicket.substr(prefix.size()) : std::string();
+    }
     bool isLoggedIn() const override { return !playerId_.empty(); }
 
     FakeBackendWorld& world() { return *world_; }

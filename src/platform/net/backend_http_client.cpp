@@ -8,6 +8,7 @@
 #include <boost/beast/http.hpp>
 
 #include "platform/net/backend_wire.h"
+#include "platform/net/http_call.h"
 
 namespace brimvale::platform {
 
@@ -17,78 +18,6 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
 namespace {
-
-// One request on its own connection: resolve, connect, write, read, then exactly one completion.
-class HttpCall : public std::enable_shared_from_this<HttpCall> {
-public:
-    using Done = std::function<void(int status, std::string body, const beast::error_code& ec)>;
-
-    HttpCall(asio::io_context& io, Done done) : resolver_(io), stream_(io), done_(std::move(done)) {}
-
-    void start(const std::string& host, std::uint16_t port, bhttp::request<bhttp::string_body> request,
-               std::chrono::milliseconds timeout) {
-        request_ = std::move(request);
-        deadline_ = std::chrono::steady_clock::now() + timeout;
-        resolver_.async_resolve(
-            host, std::to_string(port),
-            [self = shared_from_this()](const beast::error_code& ec, tcp::resolver::results_type r) {
-                if (ec) return self->finish(0, ec);
-                self->connect(r);
-            });
-    }
-
-private:
-    std::chrono::steady_clock::duration remaining() const {
-        return std::max<std::chrono::steady_clock::duration>(deadline_ - std::chrono::steady_clock::now(),
-                                                             std::chrono::milliseconds(1));
-    }
-
-    void connect(const tcp::resolver::results_type& results) {
-        stream_.expires_after(remaining());
-        stream_.async_connect(results,
-                              [self = shared_from_this()](const beast::error_code& ec, const tcp::endpoint&) {
-                                  if (ec) return self->finish(0, ec);
-                                  self->write();
-                              });
-    }
-
-    void write() {
-        stream_.expires_after(remaining());
-        bhttp::async_write(stream_, request_,
-                           [self = shared_from_this()](const beast::error_code& ec, std::size_t) {
-                               if (ec) return self->finish(0, ec);
-                               self->read();
-                           });
-    }
-
-    void read() {
-        stream_.expires_after(remaining());
-        parser_.body_limit(8 << 20);
-        bhttp::async_read(stream_, buffer_, parser_,
-                          [self = shared_from_this()](const beast::error_code& ec, std::size_t) {
-                              if (ec) return self->finish(0, ec);
-                              self->finish(self->parser_.get().result_int(), ec);
-                          });
-    }
-
-    void finish(int status, const beast::error_code& ec) {
-        if (!done_) return;
-        beast::error_code ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
-        stream_.close();
-        auto done = std::move(done_);
-        done_ = nullptr;
-        done(status, status ? std::move(parser_.get().body()) : std::string(), ec);
-    }
-
-    tcp::resolver resolver_;
-    beast::tcp_stream stream_;
-    bhttp::request<bhttp::string_body> request_;
-    bhttp::response_parser<bhttp::string_body> parser_;
-    beast::flat_buffer buffer_;
-    std::chrono::steady_clock::time_point deadline_;
-    Done done_;
-};
 
 BackendError transportError(const beast::error_code& ec) {
     if (ec == beast::error::timeout) return {"Timeout", "The server did not answer in time", 0};

@@ -67,6 +67,7 @@ public:
 
     void poll() override;
     void logout() override { ticket_.clear(); }
+    void resumeSession(const std::string& sessionTicket) override { ticket_ = sessionTicket; }
     bool isLoggedIn() const override { return !ticket_.empty(); }
 
     // Calls started and not yet ended.

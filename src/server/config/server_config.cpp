@@ -178,6 +178,7 @@ std::vector<Setting> allSettings() {
     s.push_back(stringSetting("social", "graph_base_url", &ServerConfig::socialGraphBaseUrl));
     s.push_back(stringSetting("social", "app_id", &ServerConfig::socialAppId));
     s.push_back(stringSetting("social", "app_secret", &ServerConfig::socialAppSecret));
+    s.push_back(boolSetting("social", "emulator", &ServerConfig::socialEmulator));
     s.push_back(stringSetting("mail", "smtp_host", &ServerConfig::smtpHost));
     s.push_back(intSetting("mail", "smtp_port", &ServerConfig::smtpPort));
     s.push_back(stringSetting("mail", "from", &ServerConfig::mailFrom));

@@ -57,6 +57,9 @@ struct ServerConfig {
     std::string socialGraphBaseUrl;  // e.g. http://127.0.0.1:9000 ; empty disables social login
     std::string socialAppId;
     std::string socialAppSecret;
+    // Serves a social-network emulator under /graph on the server's own port (development and tests);
+    // with graph_base_url empty the backend then checks tokens against it.
+    bool socialEmulator = false;
 
     // [mail]
     std::string smtpHost;  // empty: mails are written to the outbox folder in the data directory

@@ -25,6 +25,7 @@
 #include "game/scenes/login_splash_scene.h"
 #include "platform/fakes/fake_backend.h"
 #include "platform/fakes/fake_realtime_service.h"
+#include "platform/fakes/fake_social_network.h"
 
 namespace game::testing {
 
@@ -128,6 +129,7 @@ public:
     }
     void poll() override { inner.poll(); }
     void logout() override { inner.logout(); }
+    void resumeSession(const std::string& ticket) override { inner.resumeSession(ticket); }
     bool isLoggedIn() const override { return inner.isLoggedIn(); }
 
 private:
@@ -198,6 +200,8 @@ struct OnlineFixture : ::testing::Test {
     std::filesystem::path dir;
     MemoryCredentialStore credentials;
     bool useCredentialStore = true;
+    // The social network the game is given (none unless a test sets one); it outlives the runs.
+    bp::FakeSocialNetwork* social = nullptr;
     bool network = true;
     std::unique_ptr<BridgedBackend> backend;
     std::unique_ptr<bp::FakeRealtimeClient> realtime;
@@ -236,12 +240,14 @@ struct OnlineFixture : ::testing::Test {
             backend->poll();
             realtime->service();
             for (Peer* p : peers) p->pump();
+            if (social) social->poll();
         });
         OnlineServices services;
         services.backend = backend.get();
         services.realtime = realtime.get();
         services.prefs = prefs.get();
         services.credentials = useCredentialStore ? &credentials : nullptr;
+        services.social = social;
         services.networkReachable = [this] { return network; };
         registerOnlineScenes(engine->scenes(), services);
         engine->scenes().registerScene("GameScene", [](engine::Scene& s) { s.createObject("Table"); });

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "game/online/facebook_manager.h"
+#include "game/online/ui_text.h"
 #include "online_fixture.h"
 
 namespace game::testing {
@@ -135,7 +136,7 @@ TEST_F(OnlineLogin, APlainPasswordOfAnOlderInstallationIsUsedOnceAndMovedToThePr
     EXPECT_EQ(credentials.read("password").value_or(""), "hunter22");
 }
 
-TEST_F(OnlineLogin, WithoutAProtectedStoreNoPasswordIsStoredAndTheNextStartAsksForIt) {
+TEST_F(OnlineLogin, WithoutAProtectedStoreOnlyTheSessionIsKeptAndTheNextStartLogsInWithIt) {
     useCredentialStore = false;
     boot();
     PlayFabManager& m = session();
@@ -144,14 +145,38 @@ TEST_F(OnlineLogin, WithoutAProtectedStoreNoPasswordIsStoredAndTheNextStartAsksF
     m.registerNickname = field("RegNick", "Bo");
     m.RegisterNewAccountWithID();
     ASSERT_TRUE(reachMenu());
+    const std::string id = session().PlayFabId;
     EXPECT_EQ(fileText(prefsFile()).find("abcdef"), std::string::npos);
+    EXPECT_FALSE(prefs->getString("session_ticket").empty());
+
+    boot();
+    EXPECT_TRUE(shown("SplashCanvas"));
+    ASSERT_TRUE(reachMenu());
+    EXPECT_EQ(session().PlayFabId, id);
+    EXPECT_EQ(GameManager::Instance().nameMy, "Bo");
+    EXPECT_EQ(world->calls("LoginWithEmailAddress"), 0);  // the password was never needed
+}
+
+TEST_F(OnlineLogin, AnEndedKeptSessionOpensTheLoginDialogWithTheRememberedAddress) {
+    useCredentialStore = false;
+    boot();
+    PlayFabManager& m = session();
+    m.regiterEmail = field("RegEmail", "bo@example.org");
+    m.registerPassword = field("RegPassword", "abcdef");
+    m.registerNickname = field("RegNick", "Bo");
+    m.RegisterNewAccountWithID();
+    ASSERT_TRUE(reachMenu());
+    prefs->setString("session_ticket", "fake-ticket-nobody");  // a session the server has ended
+    prefs->save();
 
     boot();
     frames(30);
     EXPECT_TRUE(inScene("LoginSplash"));
     EXPECT_EQ(world->calls("LoginWithEmailAddress"), 0);  // no login bound to fail
-    EXPECT_TRUE(shown("LoginCanvas"));
+    EXPECT_TRUE(shown("IdLoginDialog"));
     EXPECT_FALSE(shown("SplashCanvas"));
+    EXPECT_EQ(textOf(session().loginEmail), "bo@example.org");
+    EXPECT_FALSE(prefs->hasKey("session_ticket"));
 }
 
 TEST_F(OnlineLogin, RegistrationRefusesBadInputBeforeAnyRequest) {
