@@ -187,5 +187,39 @@ void InHandTest::checkReleases(void (InHandTest::*lay)(bool)) {
     EXPECT_EQ(logged("cue_ball").size(), 2000u);
 }
 
+// Player 1 lets the clock run out: player 2 gets the cue ball in hand with its marker shown, drags it
+// and plays a shot with the power control, as after any other foul.
+TEST_F(InHandTest, AfterAnOfflineTimeOutTheNextPlayerSeesTheMarkerPlacesTheCueBallAndShoots) {
+    GameManager& gm = GameManager::Instance();
+    open(true);
+    seconds(60.5f);
+    ASSERT_EQ(logged("clock timeout"), std::vector<std::string>{"clock timeout player=1"});
+    ASSERT_EQ(gm.offlinePlayerTurn, 2);
+    ASSERT_TRUE(gm.hasCueInHand);
+    seconds(1.0f);
+    ASSERT_TRUE(cue().ballHand->activeInHierarchy());
+    const Vec3 hand = cue().ballHand->transform().position(), ball = white().transform().position();
+    EXPECT_LT((hand - ball).xy().length(), 1e-4f);
+
+    drag({-4.2f, 0.4f, 0});
+    ASSERT_EQ(logged("cue_ball").size(), 1u);
+    EXPECT_LT((white().transform().position() - Vec3{-4.2f, 0.4f, 0}).xy().length(), 0.01f);
+    // The power control pulled down by a finger and let go.
+    engine::GameObject* knob = find("ShotPowerInd");
+    engine::GameObject* end = find("PosEnd");
+    ASSERT_TRUE(knob && end);
+    const Vec3 rest = knob->transform().position();
+    const engine::Vec2 a = screenOf(rest), b = screenOf(rest + (end->transform().position() - rest) * 0.3f);
+    engine->input().queueDown(2, a);
+    frames(1);
+    for (int i = 1; i <= 4; ++i) {
+        engine->input().queueMove(2, a + (b - a) * (static_cast<float>(i) / 4.0f));
+        frames(1);
+    }
+    engine->input().queueUp(2, b);
+    frames(3);
+    EXPECT_EQ(logged("shot").size(), 1u);
+}
+
 }  // namespace
 }  // namespace game
