@@ -1,7 +1,8 @@
 // Dragging the cue ball in hand with a finger, with real physics and touch input: seeded drags towards
-// the balls, past the cushions and into the corner and side pockets. Every release leaves the cue ball
-// inside the placement area of the phase (short of the corner pockets), clear of every ball, in play
-// and at rest.
+// the balls, past the cushions and into the corner and side pockets, with balls laid in the open and
+// along the cushions and at the pocket mouths. Every release leaves the cue ball inside the placement
+// area of the phase (short of the corner pockets), clear of every ball, in play and at rest. And the
+// cue ball in hand after a time-out can be placed and played.
 #include <gtest/gtest.h>
 
 #include <string>
