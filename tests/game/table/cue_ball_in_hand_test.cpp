@@ -188,6 +188,46 @@ void InHandTest::checkReleases(void (InHandTest::*lay)(bool)) {
     EXPECT_EQ(logged("cue_ball").size(), 2000u);
 }
 
+// A cue ball in hand where it came to rest may lie where it could not be put: in a corner pocket's jaws
+// (short of the mouth, past the area's cut) or nearer than minBallDistance to a ball. Taken up and let
+// go without a move, it goes to a point inside the area and clear of every ball.
+TEST_F(InHandTest, ACueBallLetGoUnmovedWhereItMayNotLieIsPutInsideTheArea) {
+    GameManager& gm = GameManager::Instance();
+    gm.playerTime = 1e6f;
+    open(true);
+    gm.ballsStriked = true;
+    const float z = static_cast<float>(brimvale::physics::table::kBallDepth);
+    struct Case {
+        const char* name;
+        Vec3 cue, ball;
+    };
+    for (const Case& c :
+         {Case{"in the jaws of pocket 4", {G::placeMinX + 0.17f, G::placeMinY + 0.17f, z}, {0, 0, z}},
+          Case{"beside a ball", {-1.0f, 0.5f, z}, {-1.0f, 0.85f, z}}}) {
+        SCOPED_TRACE(c.name);
+        auto& ball = *GameManager::Instance().balls[1];
+        BallPhysics::setPosition(ball, c.ball);
+        BallPhysics::setPosition(white(), c.cue);
+        for (auto* b : {&ball, &white()}) {
+            BallPhysics::setVelocity(*b, {});
+            BallPhysics::setAngularVelocity(*b, {});
+        }
+        frames(2);
+        ASSERT_FALSE(G::insidePlacementArea(white().transform().position(), true) &&
+                     (white().transform().position() - c.ball).xy().length() >= G::minBallDistance);
+        const engine::Vec2 at = screenOf(white().transform().position());
+        engine->input().queueDown(1, at);
+        frames(1);
+        engine->input().queueUp(1, at);
+        frames(2);
+        const Vec3 p = white().transform().position();
+        EXPECT_TRUE(G::insidePlacementArea(p, true));
+        for (auto* b : objectBallsInPlay())
+            EXPECT_GE((b->transform().position() - p).xy().length(), G::minBallDistance) << b->tag();
+        EXPECT_TRUE(logged("pot").empty());
+    }
+}
+
 // Player 1 lets the clock run out: player 2 gets the cue ball in hand with its marker shown, drags it
 // and plays a shot with the power control, as after any other foul.
 TEST_F(InHandTest, AfterAnOfflineTimeOutTheNextPlayerSeesTheMarkerPlacesTheCueBallAndShoots) {
