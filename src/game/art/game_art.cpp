@@ -4,12 +4,14 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/log/log.h"
 #include "engine/render/font.h"
 #include "game/art/ball_art.h"
 #include "game/art/painter.h"
 #include "game/art/table_art.h"
+#include "game/table/table_geometry.h"
 
 namespace game {
 
@@ -494,16 +496,18 @@ TexPtr drawBallHand() {
     return tex;
 }
 
+// The area where the cue ball in hand may go before the break, filled white with its corner-pocket
+// corners cut off, 100 pixels per world unit; its edge line is drawn over it by the scene.
 TexPtr drawPlacementArea() {
-    auto tex = newTex(32, 32);
+    const auto outline = TableGeometry::placementOutline(false);
+    const float minX = TableGeometry::placeMinX, minY = TableGeometry::placeMinY;
+    const int w = static_cast<int>(std::ceil((TableGeometry::placeMaxXBeforeBreak - minX) * 100.0f));
+    const int h = static_cast<int>(std::ceil((TableGeometry::placeMaxY - minY) * 100.0f));
+    auto tex = newTex(w, h);
     Painter p(*tex);
-    p.roundRect(0, 0, 32, 32, 8, {1, 1, 1, 0.10f});
-    p.shape(
-        0, 0, 32, 32,
-        [](float x, float y) { return std::fabs(sdRoundRect(x, y, 0, 0, 32, 32, 8) + 1.5f) - 1.2f; },
-        [](float, float) {
-            return Color{1, 1, 1, 0.7f};
-        });
+    std::vector<Vec2> px;
+    for (const Vec2 q : outline) px.push_back({(q.x - minX) * 100.0f, (q.y - minY) * 100.0f});
+    p.polygon(px.data(), static_cast<int>(px.size()), {1, 1, 1, 1});
     return tex;
 }
 
@@ -620,7 +624,7 @@ void registerGameArt(SpriteRegistry& reg) {
     add(reg, "clock_ring", drawClockRing());
     add(reg, "message_bubble", drawBubble(), 100, {0.5f, 0.5f}, {20, 24, 20, 20});
     add(reg, "ball_hand", drawBallHand(), 128.0f / 0.9f);
-    add(reg, "placement_area", drawPlacementArea(), 100, {0.5f, 0.5f}, {10, 10, 10, 10});
+    add(reg, "placement_area", drawPlacementArea());
     add(reg, "win_message", drawBanner("YOU WIN", kWinBannerColor));
     add(reg, "lose_message", drawBanner("YOU LOSE", {0.75f, 0.15f, 0.12f, 1}));
     add(reg, "solids_message", drawBanner("SOLIDS", {0.90f, 0.55f, 0.10f, 1}));

@@ -92,12 +92,9 @@ void GameControllerScript::updateClock() {
         if (shotPowerScript) shotPowerScript->resetCue();
         // First the time-out, which says why the turn passes; then the next turn's own message.
         showMessage("You " + StaticStrings::runOutOfTime);
-        if (!gm.offlineMode) {
-            if (cue) cue->raise(MatchEvent::PassTurn, cue->cuePosition());
-        } else {
-            gm.wasFault = true;
-            if (cue) cue->setTurnOfflineAfterTimeOut();
-        }
+        if (!gm.offlineMode && cue) cue->raise(MatchEvent::PassTurn, cue->cuePosition());
+        // The timed-out player's controls are put away before the turn is handed on: offline the next
+        // player takes the cue ball in hand on this device, and its marker must stay shown.
         if (shotPowerScript) {
             shotPowerScript->deactivate();
             shotPowerScript->resetCue();
@@ -108,7 +105,12 @@ void GameControllerScript::updateClock() {
             if (cue->whiteBallLimits) cue->whiteBallLimits->setActive(false);
             if (cue->ballHand) cue->ballHand->setActive(false);
         }
-        if (!gm.offlineMode && cue) cue->setOpponentTurn();
+        if (gm.offlineMode) {
+            gm.wasFault = true;
+            if (cue) cue->setTurnOfflineAfterTimeOut();
+        } else if (cue) {
+            cue->setOpponentTurn();
+        }
     } else {
         gm.stopTimer = true;
         if (!gm.offlineMode) {

@@ -184,6 +184,11 @@ private:
     void showBallHand();
     engine::Vec3 fingerWorld(engine::Vec2 screen) const;
     std::vector<engine::Vec3> otherBallPositions() const;
+    // The cue ball in hand may lie at `p`: inside the area of the phase, clear of every ball.
+    bool placementAllowed(engine::Vec3 p) const;
+    // On release: a cue ball that may not lie where it is goes to the nearest point of the area, or
+    // to the break spot's re-spot when that point is taken.
+    void keepReleaseInPlay();
     bool frameOver() const;
 
     MatchRoom::Subscription eventHandler_;

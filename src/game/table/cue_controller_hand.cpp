@@ -64,9 +64,29 @@ void CueController::onPointerDrag(const engine::PointerEvent& e) {
     GameManager& gm = GameManager::Instance();
     if (!gm.hasCueInHand || !isServer || !movingWhiteBall) return;
     const Vec3 finger = fingerWorld(e.screen);
-    if (TableGeometry::touchesBall(finger, otherBallPositions())) return;
     const Vec3 current = BallPhysics::position(gameObject());
     const Vec3 p = TableGeometry::clampPlacement(finger, current, gm.ballsStriked);
+    // The ball lands on the clamped point, not under the finger: a finger past a cushion beside a ball
+    // would otherwise put the cue ball on that ball, and the physics would push it off the table.
+    const std::vector<Vec3> others = otherBallPositions();
+    if (TableGeometry::touchesBall(finger, others) || TableGeometry::touchesBall(p, others)) return;
+    lastCorrectPosition = current;
+    BallPhysics::setPosition(gameObject(), p);
+    raise(MatchEvent::HandMoved, p);
+}
+
+bool CueController::placementAllowed(Vec3 p) const {
+    return TableGeometry::insidePlacementArea(p, GameManager::Instance().ballsStriked) &&
+           !TableGeometry::touchesBall(p, otherBallPositions());
+}
+
+void CueController::keepReleaseInPlay() {
+    const Vec3 current = BallPhysics::position(gameObject());
+    if (placementAllowed(current)) return;
+    // Only a cue ball taken up where it came to rest (in a pocket's jaws, say) and let go unmoved can
+    // get here: every accepted drag lands inside the area and clear of the balls.
+    Vec3 p = TableGeometry::clampPlacement(current, current, GameManager::Instance().ballsStriked);
+    if (!placementAllowed(p)) p = TableGeometry::respotPosition(false, otherBallPositions());
     lastCorrectPosition = current;
     BallPhysics::setPosition(gameObject(), p);
     raise(MatchEvent::HandMoved, p);
@@ -74,6 +94,7 @@ void CueController::onPointerDrag(const engine::PointerEvent& e) {
 
 void CueController::onPointerUp(const engine::PointerEvent&) {
     if (!movingWhiteBall) return;
+    keepReleaseInPlay();
     ShowAllControllers();
     movingWhiteBall = false;
     if (whiteBallLimits) whiteBallLimits->setActive(false);

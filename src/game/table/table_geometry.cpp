@@ -72,6 +72,20 @@ bool TableGeometry::insidePlacementArea(Vec3 p, bool breakJudged, float toleranc
     return !c || c->a + c->b >= placeCornerCut - tolerance;
 }
 
+std::vector<engine::Vec2> TableGeometry::placementOutline(bool breakJudged) {
+    const float c = placeCornerCut, minX = placeMinX, minY = placeMinY, maxY = placeMaxY;
+    const float maxX = breakJudged ? placeMaxX : placeMaxXBeforeBreak;
+    std::vector<engine::Vec2> out{{minX, minY + c}, {minX + c, minY}};
+    if (breakJudged) {
+        out.insert(out.end(), {{maxX - c, minY}, {maxX, minY + c}, {maxX, maxY - c}, {maxX - c, maxY}});
+    } else {
+        // The head string: no pocket at these corners.
+        out.insert(out.end(), {{maxX, minY}, {maxX, maxY}});
+    }
+    out.insert(out.end(), {{minX + c, maxY}, {minX, maxY - c}});
+    return out;
+}
+
 float TableGeometry::angleBetweenThreePoints(Vec3 a, Vec3 b, Vec3 c) {
     const float a1 = std::atan2(b.x - a.x, b.y - a.y) * 57.29578f;
     const float a2 = std::atan2(b.x - c.x, b.y - c.y) * 57.29578f;

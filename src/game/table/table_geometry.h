@@ -50,6 +50,9 @@ public:
     static engine::Vec3 clampPlacement(engine::Vec3 finger, engine::Vec3 current, bool breakJudged);
     // True when `p` lies in the placement area of the phase, corner cuts included (within `tolerance`).
     static bool insidePlacementArea(engine::Vec3 p, bool breakJudged, float tolerance = 1e-4f);
+    // The edge of that area as a closed polygon in the table plane, counter-clockwise from the bottom
+    // left: the rectangle with its corner-pocket corners cut off (two before the break, four after).
+    static std::vector<engine::Vec2> placementOutline(bool breakJudged);
 
     // Degrees between the directions B->A and B->C measured with atan2(dx, dy); in 0..360.
     static float angleBetweenThreePoints(engine::Vec3 a, engine::Vec3 b, engine::Vec3 c);

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace game {
 namespace {
 
 using engine::Vec3;
+using G = TableGeometry;
 
 TEST(TableGeometryTest, RespotMovesAlongMinusXUntilClear) {
     EXPECT_FLOAT_EQ(TableGeometry::respotPosition(true, {}).x, 0.0f);
@@ -64,6 +67,29 @@ TEST(TableGeometryTest, PlacementCornersStopARadiusShortOfTheCornerPocketMouths)
     EXPECT_FALSE(TableGeometry::insidePlacementArea({-5.165136f, 1.804678f, 0}, true));
     EXPECT_FALSE(TableGeometry::insidePlacementArea({-2.0f, 0.0f, 0}, false));
     EXPECT_TRUE(TableGeometry::insidePlacementArea({-2.0f, 0.0f, 0}, true));
+}
+
+// The drawn outline is the area's edge: a point just inside the middle of each side is in the area, a
+// point just outside it is not, and the cuts lie where the corner pockets are.
+TEST(TableGeometryTest, PlacementOutlineRunsAlongTheEdgeOfTheArea) {
+    for (bool breakJudged : {false, true}) {
+        const auto outline = G::placementOutline(breakJudged);
+        ASSERT_EQ(outline.size(), breakJudged ? 8u : 6u);
+        for (std::size_t i = 0; i < outline.size(); ++i) {
+            const engine::Vec2 a = outline[i], b = outline[(i + 1) % outline.size()];
+            const engine::Vec2 mid = (a + b) * 0.5f, d = b - a;
+            // Counter-clockwise: the outward normal is the side's direction turned clockwise.
+            const engine::Vec2 out = engine::Vec2{d.y, -d.x} * (0.01f / d.length());
+            SCOPED_TRACE("side " + std::to_string(i) + (breakJudged ? " after" : " before") + " the break");
+            EXPECT_TRUE(G::insidePlacementArea({a.x, a.y, 0}, breakJudged));
+            EXPECT_TRUE(G::insidePlacementArea({mid.x - out.x, mid.y - out.y, 0}, breakJudged));
+            EXPECT_FALSE(G::insidePlacementArea({mid.x + out.x, mid.y + out.y, 0}, breakJudged));
+        }
+        // Each cut runs across a corner pocket: its ends lie on the two sides of that corner.
+        EXPECT_FLOAT_EQ(outline[0].x, G::placeMinX);
+        EXPECT_FLOAT_EQ(outline[1].y, G::placeMinY);
+        EXPECT_NEAR(outline[1].x - outline[0].x, G::placeCornerCut, 1e-5f);
+    }
 }
 
 TEST(TableGeometryTest, SecondaryLinesAreThreeContactDistancesPlusAQuarterPerAimPoint) {
