@@ -11,6 +11,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/client_config.h"
 #include "game/core/game_manager.h"
 #include "game/core/static_strings.h"
@@ -151,6 +152,19 @@ private:
             std::max<std::chrono::duration<double>>(budget - spent, std::chrono::milliseconds(1)));
     }
 
+    // A finger's tap on the UI button `name` of the scene shown, when there is one.
+    void tapButton(const std::string& name) {
+        engine::Engine& e = client_->engine().engine();
+        engine::GameObject* o = findObject(e, name);
+        auto* rect = o ? o->getComponent<engine::RectTransform>() : nullptr;
+        if (rect == nullptr || !o->activeInHierarchy()) return;
+        const engine::Vec2 p = rect->canvasPosition();
+        e.input().queueDown(1, p);
+        frame();
+        e.input().queueUp(1, p);
+        frame();
+    }
+
     bool framesUntil(const std::function<bool()>& done, double wallSeconds) {
         const auto end = Clock::now() + std::chrono::duration<double>(wallSeconds);
         while (!done()) {
@@ -181,14 +195,17 @@ private:
                                                      " coins=" + std::to_string(gm.coinsCount));
         // A bot of a pair waits a moment, so that two started together do not both open a room.
         std::mt19937 rng(o_.seed);
+        bool rematched = false;  // the next table opens from the winner screen, without a search
         for (int match = 0; match < o_.matches; ++match) {
-            framesUntil([] { return false; }, std::uniform_real_distribution<double>(0.1, 1.0)(rng));
-            startQuickGame(e, o_.table);
-            auto* screen = findObject(e, "MatchPlayersCanvas")->getComponent<game::ControlAvatars>();
-            if (!framesUntil([&] { return screen->foundPlayer; }, o_.opponentTimeout))
-                return fail("no opponent within " + std::to_string(static_cast<int>(o_.opponentTimeout)) +
-                            " s");
-            readyToPlay(*client_->services().realtime());
+            if (!rematched) {
+                framesUntil([] { return false; }, std::uniform_real_distribution<double>(0.1, 1.0)(rng));
+                startQuickGame(e, o_.table);
+                auto* screen = findObject(e, "MatchPlayersCanvas")->getComponent<game::ControlAvatars>();
+                if (!framesUntil([&] { return screen->foundPlayer; }, o_.opponentTimeout))
+                    return fail("no opponent within " + std::to_string(static_cast<int>(o_.opponentTimeout)) +
+                                " s");
+                readyToPlay(*client_->services().realtime());
+            }
             if (!framesUntil([&] { return loaded_ == "GameScene"; }, 30))
                 return fail("the table did not open");
             const double opened = e.time().time;
@@ -212,11 +229,26 @@ private:
             if (gm.iWon) ++summary_.won;
             fouls_ += watch_->fouls();
             summary_.unsynced = watch_->mismatches();
-            // The end-of-frame message stays a moment; then back to the menu for the next match.
-            framesUntil([] { return false; }, 2.0 / o_.speed);
+            const bool more = match + 1 < o_.matches;
+            rematched = false;
+            // The end-of-frame message leads to the winner screen; there a rematch is asked for (or
+            // accepted: both devices asking is the agreement), or the player goes to the menu.
+            const bool winnerScreen =
+                framesUntil([&] { return loaded_ == "WinnerScene"; }, 8.0 / o_.speed + 2);
+            if (winnerScreen && more && o_.rematch && !gm.opponentDisconnected) {
+                framesUntil([] { return false; }, 1.0 / o_.speed);
+                tapButton("RematchButton");
+                rematched = framesUntil([&] { return loaded_ == "GameScene"; }, 30);
+                if (!rematched) client_->engine().matchLog().emit("bot", "rematch refused");
+            }
+            if (rematched) continue;
+            if (winnerScreen) {
+                tapButton("MenuButton");
+                framesUntil([&] { return loaded_ == "Menu"; }, 10);
+            }
             client_->services().realtime()->leaveRoom();
             framesUntil([] { return false; }, 0.5);
-            if (match + 1 < o_.matches) {
+            if (more && loaded_ != "Menu") {
                 e.scenes().load("Menu");
                 if (!framesUntil([&] { return loaded_ == "Menu"; }, 10)) return fail("the menu did not open");
             }

@@ -1,10 +1,12 @@
 #include "game/table/computer_player.h"
 
+#include <chrono>
 #include <cmath>
 
 #include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/log/log.h"
 #include "game/core/game_manager.h"
 #include "game/table/call_pocket_button_controller.h"
 #include "game/table/cue_controller.h"
@@ -51,6 +53,12 @@ void ComputerPlayer::update() {
     CueController* cue = GameManager::Instance().cueController.get();
     if (cue == nullptr || !tableWantsMyShot(*cue)) {
         pause_ = -1;
+        // A phrase is said while the other player is at the table and no ball moves.
+        if (cue != nullptr && phrase_ >= 0 && !cue->isServer && !cue->ballsInMovement &&
+            !GameManager::Instance().offlineMode) {
+            hands_->sayPhrase(phrase_);
+            phrase_ = -1;
+        }
         return;
     }
     // A person looks at the table a moment before shooting.
@@ -81,7 +89,13 @@ void ComputerPlayer::planShot() {
         const engine::Vec3 p = b->transform().position();
         table.balls.push_back({number, {p.x, p.y, p.z}, {}, {}});
     }
+    const auto started = std::chrono::steady_clock::now();
     const PickedShot shot = picker_->perturb(picker_->pick(table, rng_), rng_);
+    engine::log().debug(
+        "computer player: shot chosen in {} ms ({} imagined)",
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started)
+            .count(),
+        shot.simulations);
 
     if (pocketCallAsked()) hands_->callPocket(shot.calledPocket > 0 ? shot.calledPocket : 1);
     // In hand the cue shows only once the ball has been put down, where the shot wants it or where it is.
@@ -91,10 +105,8 @@ void ComputerPlayer::planShot() {
     // Always set: the marker keeps the last shot's offset.
     hands_->spin({static_cast<float>(shot.spin.x), static_cast<float>(shot.spin.y)});
     hands_->shoot(shot.strength);
-    if (chatChance > 0.0 && std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < chatChance) {
-        hands_->wait(30);
-        hands_->sayPhrase(std::uniform_int_distribution<int>(0, 3)(rng_));
-    }
+    if (chatChance > 0.0 && std::uniform_real_distribution<double>(0.0, 1.0)(rng_) < chatChance)
+        phrase_ = std::uniform_int_distribution<int>(0, 3)(rng_);
     ++shots_;
     if (onShot) onShot(shot);
 }

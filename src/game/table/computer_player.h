@@ -24,7 +24,8 @@ public:
     // Set before the first frame. `level` 1..3; `seed` makes its choices repeatable.
     int level = 2;
     std::uint32_t seed = 1;
-    // How often (0..1) it sends a quick-chat phrase after one of its shots.
+    // How often (0..1) one of its shots is followed by a quick-chat phrase (said online, during the other
+    // player's turn).
     double chatChance = 0.0;
     // Told of every shot it plays (for the program's summary) and of every hands' failure.
     std::function<void(const PickedShot&)> onShot;
@@ -45,6 +46,7 @@ private:
     std::mt19937 rng_;
     int pause_ = -1;  // frames still to wait before the next shot; -1: not waiting
     int shots_ = 0;
+    int phrase_ = -1;  // the quick-chat phrase to say once the other player is at the table; -1: none
 };
 
 }  // namespace game

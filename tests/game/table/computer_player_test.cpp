@@ -60,7 +60,9 @@ TEST(ComputerPlayer, PlaysEachOfflineTurnThroughTheTouchesPlacingTheCueBallInHan
         if (is(l, "shot")) {
             ++shots;
             EXPECT_TRUE(aimed) << l;
-            if (inHand) EXPECT_TRUE(placed) << l;
+            if (inHand) {
+                EXPECT_TRUE(placed) << l;
+            }
             placed = aimed = false;
         }
         if (is(l, "judgement")) inHand = l.find("in_hand=yes") != std::string::npos;
