@@ -44,6 +44,7 @@ brimvale_layer(src/wiring ALLOW src/wiring/ src/game/ src/engine/ src/platform/ 
 brimvale_layer(apps/brimvale ALLOW apps/brimvale/ src/wiring/ src/game/ src/engine/ src/platform/)
 brimvale_layer(apps/brimvale-server ALLOW apps/brimvale-server/ src/server/ src/protocol/)
 brimvale_layer(apps/brimvale-sim ALLOW apps/brimvale-sim/ src/engine/physics/)
+brimvale_layer(apps/brimvale-bot ALLOW apps/brimvale-bot/ src/wiring/ src/game/ src/engine/ src/platform/)
 
 # brimvale_layer_of(<file relative to the source root> <out>): the folder whose rule applies, or "".
 function(brimvale_layer_of file out)

@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the game and its server, starts brimvale-server on its embedded defaults (SQLite in a data
-# folder under build/), and opens the game on it, at its start scene. Without a display the game plays a
-# scripted offline frame headless and prints what happens. Extra arguments go to the game.
+# folder under build/), and opens the game on it, at its start scene. Without a display two brimvale-bot
+# players meet on that server and play one whole online match headless, each printing what happens;
+# extra arguments go to the game (in the window) or to both bots (headless, e.g. --level 3 --speed 1).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh build
 echo "[play] configuring and building (release)"
 cmake --preset release >/dev/null
-cmake --build --preset release --target brimvale brimvale-server
+cmake --build --preset release --target brimvale brimvale-server brimvale-bot
 
 data="${BRIMVALE_PLAY_DATA:-$PWD/build/play-data}"
 mkdir -p "$data"
@@ -29,6 +30,16 @@ if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
   echo "[play] opening the game on brimvale-server (a second player: the same command with --profile NAME)"
   ./build/release/apps/brimvale/brimvale --server "http://$address" "$@"
 else
-  echo "[play] no display: playing a scripted offline frame headless (one line per game event)"
-  ./build/release/apps/brimvale/brimvale --headless --scenario scenarios/full_frame.toml "$@"
+  echo "[play] no display: two bots play one online match on the server (one line per game event)"
+  bot=./build/release/apps/brimvale-bot/brimvale-bot
+  export BRIMVALE_LOG="${BRIMVALE_LOG:-warn}"
+  rm -rf "$data/bot-ann" "$data/bot-ben"
+  "$bot" --server "http://$address" --name ann --profile "$data/bot-ann" --seed 11 --speed 8 "$@" &
+  ann=$!
+  # The second bot a moment later, so that the first one's room is open when it searches.
+  sleep 1
+  status=0
+  "$bot" --server "http://$address" --name ben --profile "$data/bot-ben" --seed 12 --speed 8 "$@" || status=$?
+  wait "$ann" || status=$?
+  exit "$status"
 fi

@@ -11,9 +11,6 @@
 #include "game/core/game_manager.h"
 #include "game/match/match_log.h"
 #include "game/scenes/game_scene.h"
-#include "game/table/call_pocket_button_controller.h"
-#include "game/table/cue_controller.h"
-#include "game/table/shot_power_script.h"
 
 namespace game {
 
@@ -22,16 +19,12 @@ using engine::Vec3;
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
-float wrapDegrees(float d) {
-    while (d > 180.0f) d -= 360.0f;
-    while (d <= -180.0f) d += 360.0f;
-    return d;
-}
 }  // namespace
 
 ScenarioRunner::ScenarioRunner(Scenario scenario) : scenario_(std::move(scenario)) {}
 
 ScenarioRunner::~ScenarioRunner() {
+    hands_.reset();
     if (listener_ != 0) log_.removeListener(listener_);
 }
 
@@ -53,38 +46,11 @@ bool ScenarioRunner::framesUntil(const std::function<bool()>& done, float second
     return done();
 }
 
-engine::GameObject* ScenarioRunner::find(const std::string& name) const {
-    for (auto* o : engine_->scene().objects())
-        if (o->name() == name) return o;
-    return nullptr;
-}
-
-Vec2 ScenarioRunner::screenOf(Vec3 world) const {
-    engine::Camera* cam = engine::Camera::main(engine_->scene());
-    return cam ? cam->worldToScreen(world) : Vec2{};
-}
-
-void ScenarioRunner::down(Vec2 p) {
-    engine_->input().queueDown(1, p);
-    frame();
-}
-void ScenarioRunner::move(Vec2 p) {
-    engine_->input().queueMove(1, p);
-    frame();
-}
-void ScenarioRunner::up(Vec2 p) {
-    engine_->input().queueUp(1, p);
-    frame();
-}
-void ScenarioRunner::tap(Vec2 p) {
-    down(p);
-    up(p);
-}
-void ScenarioRunner::drag(Vec2 from, Vec2 to, int steps) {
-    down(from);
-    for (int i = 1; i <= steps; ++i)
-        move(from + (to - from) * (static_cast<float>(i) / static_cast<float>(steps)));
-    up(to);
+bool ScenarioRunner::runHands(const ScenarioAction& a) {
+    while (!stopped_ && hands_->step()) frame();
+    if (stopped_) hands_->reset();
+    if (hands_->failed()) return fail(a, hands_->error());
+    return true;
 }
 
 bool ScenarioRunner::sawSince(std::size_t from, const std::string& kind) const {
@@ -131,6 +97,7 @@ bool ScenarioRunner::play() {
     engine_->scenes().setLoadListener([this](const std::string& name) { log_.emit("scene", name); });
     engine_->scenes().loadNow("GameScene");
     frames(2);
+    hands_ = std::make_unique<TableHands>(*engine_, &log_);
 
     for (const ScenarioAction& a : scenario_.actions) {
         finishHeld();
@@ -146,10 +113,8 @@ bool ScenarioRunner::play() {
 }
 
 void ScenarioRunner::finishHeld() {
-    if (!held_) return;
-    auto step = std::move(held_);
-    held_ = nullptr;
-    step();
+    hands_->finishHeld();
+    while (!stopped_ && hands_->step()) frame();
 }
 
 bool ScenarioRunner::writeScreenshot(const ScenarioAction& a) {
@@ -195,138 +160,34 @@ bool ScenarioRunner::act(const ScenarioAction& a) {
 }
 
 bool ScenarioRunner::placeCueBall(const ScenarioAction& a) {
-    engine::GameObject* white = find("WhiteBall");
-    if (white == nullptr || !white->activeInHierarchy()) return fail(a, "the cue ball is not on the table");
-    if (!GameManager::Instance().hasCueInHand) return fail(a, "the cue ball is not in hand");
-    const Vec3 from = white->transform().position();
-    Vec3 to{a.x, a.y, from.z};
-    if (a.behindBall != 0) {
-        engine::GameObject* ball = find("Ball" + std::to_string(a.behindBall));
-        engine::GameObject* pocket = find("PocketMouth" + std::to_string(a.pocket));
-        if (ball == nullptr || !ball->activeInHierarchy() || pocket == nullptr)
-            return fail(a, "ball " + std::to_string(a.behindBall) + " is not on the table");
-        const Vec3 b = ball->transform().position();
-        const Vec3 u = (pocket->transform().position() - b);
-        const Vec3 dir = Vec3{u.x, u.y, 0.0f}.normalized();
-        to = {b.x - dir.x * a.gap, b.y - dir.y * a.gap, from.z};
-    }
-    const Vec2 start = screenOf(from), end = screenOf(to);
-    down(start);
-    for (int i = 1; i <= 12; ++i) move(start + (end - start) * (static_cast<float>(i) / 12.0f));
-    auto lift = [this, end] {
-        up(end);
-        frames(2);
-    };
-    if (a.hold)
-        held_ = lift;
+    if (a.behindBall != 0)
+        hands_->placeCueBallBehind(a.behindBall, a.pocket, a.gap, a.hold);
     else
-        lift();
-    return true;
+        hands_->placeCueBall({a.x, a.y, 0.0f}, a.hold);
+    return runHands(a);
 }
 
 bool ScenarioRunner::callPocket(const ScenarioAction& a) {
-    for (auto* o : engine_->scene().objects()) {
-        auto* b = o->getComponent<CallPocketButtonController>();
-        if (b == nullptr || b->potNumber != a.pocket) continue;
-        if (!framesUntil([o] { return o->activeInHierarchy(); }, 2.0f))
-            return fail(a, "the table is not asking for a pocket");
-        tap(screenOf(o->transform().position()));
-        frames(2);
-        return true;
-    }
-    return fail(a, "no pocket button " + std::to_string(a.pocket));
+    hands_->callPocket(a.pocket);
+    return runHands(a);
 }
 
 bool ScenarioRunner::aim(const ScenarioAction& a) {
-    engine::GameObject* white = find("WhiteBall");
-    auto* cue = white ? white->getComponent<CueController>() : nullptr;
-    if (cue == nullptr || !cue->cue) return fail(a, "no cue on the table");
-    // The cue is shown a quarter second after a turn starts.
-    if (!framesUntil([cue] { return cue->cue->activeInHierarchy() && cue->canShowControllers; }, 3.0f))
-        return fail(a, "the cue is not shown (a pocket call may be pending)");
-    const Vec3 ball = white->transform().position();
-    float target = a.angle.value_or(0.0f);
-    if (!a.angle) {
-        engine::GameObject* b = find("Ball" + std::to_string(a.ball));
-        if (b == nullptr || !b->activeInHierarchy())
-            return fail(a, "ball " + std::to_string(a.ball) + " is not on the table");
-        const Vec3 d = b->transform().position() - ball;
-        target = std::atan2(d.y, d.x) * 57.2957795f;
-    }
-    // A finger beside the cue ball, moved up or down: right of the ball turns the cue one way, left the
-    // other.
-    const bool right = ball.x < 3.0f;
-    Vec2 finger = screenOf(ball + Vec3{right ? 1.8f : -1.8f, 0.0f, 0.0f});
-    down(finger);
-    frames(3);
-    // One small move every frame: the cue turns by the movement of the frames its rotation step reads.
-    for (int i = 0; i < 6000; ++i) {
-        const float diff = wrapDegrees(target - cue->cue->transform().rotation().zAngleDegrees());
-        if (std::fabs(diff) < 0.02f) break;
-        const float ad = std::fabs(diff);
-        const float pixels = ad > 30.0f ? 40.0f : ad > 8.0f ? 10.0f : ad > 1.0f ? 2.0f : 1.0f;
-        const float dir = (diff > 0 ? 1.0f : -1.0f) * (right ? 1.0f : -1.0f);
-        finger.y += dir * pixels;
-        if (finger.y < 20.0f || finger.y > engine_->screenSize().y - 20.0f) {
-            up(finger);
-            finger.y = engine_->screenSize().y / 2;
-            down(finger);
-            frames(3);
-            continue;
-        }
-        move(finger);
-    }
-    up(finger);
-    frames(2);
-    const float diff = wrapDegrees(target - cue->cue->transform().rotation().zAngleDegrees());
-    if (std::fabs(diff) >= 0.05f) return fail(a, "could not turn the cue to " + MatchLog::num(target));
-    log_.emit("aim", "angle=" + MatchLog::num(cue->cue->transform().rotation().zAngleDegrees(), 2));
-    return true;
+    if (a.angle)
+        hands_->aimAt(*a.angle);
+    else
+        hands_->aimAtBall(a.ball);
+    return runHands(a);
 }
 
 bool ScenarioRunner::spin(const ScenarioAction& a) {
-    engine::GameObject* small = find("CueSpinSmall");
-    engine::GameObject* big = find("cueSpinBallBig");
-    engine::GameObject* circle1 = find("Circle1");
-    if (!small || !big || !circle1) return fail(a, "no spin selector on the table");
-    tap(screenOf(small->transform().position()));
-    frames(15);
-    if (!big->activeInHierarchy()) return fail(a, "the spin selector did not open");
-    // From wherever the marker is to the offset from the enlarged ball's centre.
-    const Vec3 centre = big->transform().position();
-    drag(screenOf(circle1->transform().position()), screenOf(centre + Vec3{a.x, a.y, 0.0f}), 10);
-    // Close it with a tap on the darkened background, away from the enlarged ball.
-    auto close = [this, centre] {
-        tap(screenOf(centre + Vec3{-4.5f, -2.5f, 0.0f}));
-        frames(15);
-    };
-    if (a.hold)
-        held_ = close;
-    else
-        close();
-    return true;
+    hands_->spin({a.x, a.y}, a.hold);
+    return runHands(a);
 }
 
 bool ScenarioRunner::shoot(const ScenarioAction& a) {
-    engine::GameObject* knob = find("ShotPowerInd");
-    engine::GameObject* end = find("PosEnd");
-    auto* power = knob ? knob->getComponent<ShotPowerScript>() : nullptr;
-    if (!power || !end) return fail(a, "no power control on the table");
-    engine::GameObject* white = find("WhiteBall");
-    auto* cue = white ? white->getComponent<CueController>() : nullptr;
-    if (!framesUntil(
-            [cue] { return cue && cue->cue && cue->cue->activeInHierarchy() && !cue->ballsInMovement; },
-            3.0f))
-        return fail(a, "the table is not ready for a shot");
-    const Vec3 rest = knob->transform().position();
-    const float travel = rest.y - end->transform().position().y;
-    // Half a strength step past the wanted one, so the truncation lands on it; 50 pulls past the end.
-    const float pull =
-        a.strength >= 50 ? travel + 0.3f : travel * (static_cast<float>(a.strength) + 0.5f) / 50.0f;
-    drag(screenOf(rest), screenOf(rest - Vec3{0.0f, pull, 0.0f}), 8);
-    if (!framesUntil([cue] { return cue->ballsInMovement || !cue->shouldShot; }, 1.0f))
-        return fail(a, "the shot was not played");
-    return true;
+    hands_->shoot(a.strength);
+    return runHands(a);
 }
 
 bool ScenarioRunner::waitRest(const ScenarioAction& a) {

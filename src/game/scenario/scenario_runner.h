@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <iosfwd>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "game/match/match_log.h"
 #include "game/match/match_room.h"
 #include "game/scenario/scenario.h"
+#include "game/table/table_hands.h"
 
 namespace engine {
 class Engine;
@@ -48,12 +50,8 @@ private:
     void frame();
     void frames(int n);
     bool framesUntil(const std::function<bool()>& done, float seconds);
-    engine::Vec2 screenOf(engine::Vec3 world) const;
-    void down(engine::Vec2 p);
-    void move(engine::Vec2 p);
-    void up(engine::Vec2 p);
-    void tap(engine::Vec2 p);
-    void drag(engine::Vec2 from, engine::Vec2 to, int steps);
+    // Runs the hands' queued steps, a frame between them; false with error() when they failed.
+    bool runHands(const ScenarioAction& a);
     bool sawSince(std::size_t from, const std::string& kind) const;
 
     bool act(const ScenarioAction& a);
@@ -65,7 +63,6 @@ private:
     bool waitRest(const ScenarioAction& a);
     bool clockOut(const ScenarioAction& a);
     bool fail(const ScenarioAction& a, const std::string& why);
-    engine::GameObject* find(const std::string& name) const;
 
     Scenario scenario_;
     // The match's room (no link: offline, the pause events are refused) and log, registered in
@@ -75,7 +72,7 @@ private:
     engine::Engine* engine_ = nullptr;
     engine::FrameDriver* frames_ = nullptr;
     std::optional<std::filesystem::path> screenshotDir_;  // empty: screenshots are skipped
-    std::function<void()> held_;                          // the last step of a held action, still to do
+    std::unique_ptr<TableHands> hands_;                   // the player's touches, once the table is open
     bool stopped_ = false;                                // the driver refused a frame (window closed)
     std::vector<std::string> lines_;
     std::ostream* out_ = nullptr;

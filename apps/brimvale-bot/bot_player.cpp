@@ -1,0 +1,276 @@
+#include "bot_player.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <thread>
+
+#include "bot_match_watch.h"
+#include "engine/backend/headless/headless_backend.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/ui/button.h"
+#include "engine/ui/rect_transform.h"
+#include "game/core/client_config.h"
+#include "game/core/game_manager.h"
+#include "game/core/static_strings.h"
+#include "game/match/match_log.h"
+#include "game/online/control_avatars.h"
+#include "game/online/online_services.h"
+#include "game/online/play_fab_manager.h"
+#include "game/scenes/game_scene.h"
+#include "game/scenes/login_splash_scene.h"
+#include "game/table/computer_player.h"
+#include "wiring/game_client.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+engine::GameObject* findObject(engine::Engine& e, const std::string& name) {
+    for (auto* o : e.scene().objects())
+        if (o->name() == name) return o;
+    return nullptr;
+}
+
+// The menu step: what a tap on table `table`'s button does until the menu's table list is merged —
+// choose the table and its fee, open the matching screen, search a random opponent at that table.
+// The one place to re-point to a tap on the table button.
+void startQuickGame(engine::Engine& e, int table) {
+    game::GameManager& gm = game::GameManager::Instance();
+    gm.tableNumber = table;
+    gm.payoutCoins = 10 * table;
+    auto& canvas = e.scene().createObject("MatchPlayersCanvas");
+    canvas.addComponent<game::ControlAvatars>();
+    gm.MatchPlayersCanvas = &canvas;
+    gm.backButtonMatchPlayers = &e.scene().createObject("BackButtonMatchPlayers");
+    gm.playfabManager->JoinRoomAndStartGame();
+}
+
+// The matching screen's count-down has ended: this device is ready, and the other one is told.
+void readyToPlay(brimvale::platform::RealtimeClient& rooms) {
+    game::GameManager& gm = game::GameManager::Instance();
+    gm.playfabManager->imReady = true;
+    rooms.raiseEvent(static_cast<std::uint8_t>(game::MatchEvent::CueReady),
+                     std::to_string(gm.cueIndex) + "-" + std::to_string(gm.cueTime));
+}
+
+class Bot {
+public:
+    Bot(const BotOptions& o, std::ostream& out, std::ostream& err, BotSummary& s)
+        : o_(o), out_(out), err_(err), summary_(s) {}
+
+    int run() {
+        if (!loadConfig()) return 1;
+        brimvale::wiring::GameClientOptions co;
+        co.services = brimvale::wiring::ServiceKind::Network;
+        co.serverUrl = o_.server;
+        co.profileDir =
+            o_.profile.empty() ? "bot-" + (o_.name.empty() ? std::string("player") : o_.name) : o_.profile;
+        std::string error;
+        client_ = brimvale::wiring::GameClient::make(co, error);
+        if (!client_) return fail(error);
+        if (!o_.name.empty()) {
+            client_->prefs().setString("GuestPlayerName", o_.name);
+            client_->prefs().save();
+        }
+        engine::Engine& e = client_->engine().engine();
+        brimvale::wiring::Services& services = client_->services();
+        game::MatchLog& log = client_->engine().matchLog();
+        const std::string prefix = "[" + (o_.name.empty() ? std::string("bot") : o_.name) + "] ";
+        listener_ = log.addListener([this, prefix](const std::string& line) {
+            out_ << prefix << line << '\n';
+            out_.flush();
+            if (line.find(" frame ") != std::string::npos) frameDecided_ = true;
+        });
+        watch_ = std::make_unique<BotMatchWatch>(
+            client_->engine().matchRoom(),
+            [&log](const std::string& kind, const std::string& fields) { log.emit(kind, fields); });
+
+        game::OnlineServices online;
+        online.backend = services.backend();
+        online.realtime = services.realtime();
+        online.chat = services.chat();
+        online.prefs = &client_->prefs();
+        online.realtimeSettings = services.realtimeSettings("");
+        game::GameSceneOptions table;
+        table.rackSeed = o_.seed;
+        game::registerTableScenes(e.scenes(), table);
+        game::registerOnlineScenes(e.scenes(), online);
+        e.scenes().setLoadListener([this, &log](const std::string& name) {
+            log.emit("scene", name);
+            loaded_ = name;
+            if (name == "GameScene") seatPlayer();
+        });
+        e.scenes().loadNow("LoginSplash");
+        const int code = play();
+        log.removeListener(listener_);
+        watch_.reset();
+        summary_.fouls = fouls_;
+        return code;
+    }
+
+private:
+    bool loadConfig() {
+        const std::filesystem::path path = o_.config.empty() ? game::ClientConfig::defaultPath(o_.program)
+                                                             : std::filesystem::path(o_.config);
+        if (path.empty()) return fail("no client configuration found (config/brimvale.toml)") == 0;
+        game::ClientConfigResult cfg = game::ClientConfig::load(path);
+        if (!cfg.settings) return fail(cfg.error) == 0;
+        game::StaticStrings::applyDeployment(*cfg.settings);
+        return true;
+    }
+
+    int fail(const std::string& why) {
+        err_ << "brimvale-bot" << (o_.name.empty() ? "" : "[" + o_.name + "]") << ": " << why << '\n';
+        return 1;
+    }
+
+    // A ComputerPlayer sits down at every table this device opens.
+    void seatPlayer() {
+        engine::Engine& e = client_->engine().engine();
+        auto& seat = e.scene().createObject("ComputerPlayer");
+        auto& player = seat.addComponent<game::ComputerPlayer>();
+        player.level = o_.level;
+        player.seed = o_.seed * 7919u + static_cast<std::uint32_t>(summary_.matches);
+        player.chatChance = o_.chatChance;
+        player.onShot = [this](const game::PickedShot&) { ++summary_.shots; };
+        player.onTrouble = [this](const std::string& why) {
+            client_->engine().matchLog().emit("trouble", game::MatchLog::quoted(why));
+        };
+    }
+
+    // One frame, paced to `speed` times the wall clock (at least a millisecond, so that the network
+    // moves).
+    void frame() {
+        const auto start = Clock::now();
+        client_->engine().headlessBackend()->run(1);
+        const auto budget = std::chrono::duration<double>(1.0 / 60.0 / o_.speed);
+        const auto spent = Clock::now() - start;
+        std::this_thread::sleep_for(
+            std::max<std::chrono::duration<double>>(budget - spent, std::chrono::milliseconds(1)));
+    }
+
+    // A finger's tap on the UI button `name` of the scene shown, when there is one.
+    void tapButton(const std::string& name) {
+        engine::Engine& e = client_->engine().engine();
+        engine::GameObject* o = findObject(e, name);
+        auto* rect = o ? o->getComponent<engine::RectTransform>() : nullptr;
+        if (rect == nullptr || !o->activeInHierarchy()) return;
+        const engine::Vec2 p = rect->canvasPosition();
+        e.input().queueDown(1, p);
+        frame();
+        e.input().queueUp(1, p);
+        frame();
+    }
+
+    bool framesUntil(const std::function<bool()>& done, double wallSeconds) {
+        const auto end = Clock::now() + std::chrono::duration<double>(wallSeconds);
+        while (!done()) {
+            if (Clock::now() > end) return false;
+            frame();
+        }
+        return true;
+    }
+
+    int play() {
+        engine::Engine& e = client_->engine().engine();
+        game::GameManager& gm = game::GameManager::Instance();
+        // Log in as a guest (by itself when the profile remembers one): a tap on the guest button
+        // once the start screen shows it.
+        const auto loginEnd = Clock::now() + std::chrono::seconds(20);
+        int tapped = 0;
+        while (loaded_ != "Menu" && Clock::now() < loginEnd) {
+            frame();
+            engine::GameObject* b = findObject(e, "GuestButton");
+            if (b != nullptr && b->activeInHierarchy() && tapped++ % 120 == 60)
+                if (auto* button = b->getComponent<engine::Button>()) button->click();
+        }
+        if (loaded_ != "Menu")
+            return fail("no server: the guest login did not reach the menu within 20 s (" + o_.server + ")");
+        framesUntil([] { return false; }, 0.3);
+        client_->engine().matchLog().emit("bot", "login player=" + gm.playfabManager->PlayFabId +
+                                                     " name=" + game::MatchLog::quoted(gm.nameMy) +
+                                                     " coins=" + std::to_string(gm.coinsCount));
+        // A bot of a pair waits a moment, so that two started together do not both open a room.
+        std::mt19937 rng(o_.seed);
+        bool rematched = false;  // the next table opens from the winner screen, without a search
+        for (int match = 0; match < o_.matches; ++match) {
+            if (!rematched) {
+                framesUntil([] { return false; }, std::uniform_real_distribution<double>(0.1, 1.0)(rng));
+                startQuickGame(e, o_.table);
+                auto* screen = findObject(e, "MatchPlayersCanvas")->getComponent<game::ControlAvatars>();
+                if (!framesUntil([&] { return screen->foundPlayer; }, o_.opponentTimeout))
+                    return fail("no opponent within " + std::to_string(static_cast<int>(o_.opponentTimeout)) +
+                                " s");
+                readyToPlay(*client_->services().realtime());
+            }
+            if (!framesUntil([&] { return loaded_ == "GameScene"; }, 30))
+                return fail("the table did not open");
+            const double opened = e.time().time;
+            frameDecided_ = false;
+            const bool ended = framesUntil(
+                [&] {
+                    if (loaded_ == "LoginSplash") return true;
+                    if (o_.quitAfter > 0 && e.time().time - opened > o_.quitAfter) return true;
+                    return frameDecided_ || (gm.playerDisconnected && gm.iWon);
+                },
+                3600);
+            if (loaded_ == "LoginSplash") return fail("connection lost");
+            if (!ended) return fail("the frame did not end within an hour");
+            if (o_.quitAfter > 0 && !frameDecided_ && !gm.iWon) {
+                client_->engine().matchLog().emit("bot", "quit");
+                client_->services().realtime()->leaveRoom();
+                framesUntil([] { return false; }, 0.5);
+                return 0;
+            }
+            ++summary_.matches;
+            if (gm.iWon) ++summary_.won;
+            fouls_ += watch_->fouls();
+            summary_.unsynced = watch_->mismatches();
+            const bool more = match + 1 < o_.matches;
+            rematched = false;
+            // The end-of-frame message leads to the winner screen; there a rematch is asked for (or
+            // accepted: both devices asking is the agreement), or the player goes to the menu.
+            const bool winnerScreen =
+                framesUntil([&] { return loaded_ == "WinnerScene"; }, 8.0 / o_.speed + 2);
+            if (winnerScreen && more && o_.rematch && !gm.opponentDisconnected) {
+                framesUntil([] { return false; }, 1.0 / o_.speed);
+                tapButton("RematchButton");
+                rematched = framesUntil([&] { return loaded_ == "GameScene"; }, 30);
+                if (!rematched) client_->engine().matchLog().emit("bot", "rematch refused");
+            }
+            if (rematched) continue;
+            if (winnerScreen) {
+                tapButton("MenuButton");
+                framesUntil([&] { return loaded_ == "Menu"; }, 10);
+            }
+            client_->services().realtime()->leaveRoom();
+            framesUntil([] { return false; }, 0.5);
+            if (more && loaded_ != "Menu") {
+                e.scenes().load("Menu");
+                if (!framesUntil([&] { return loaded_ == "Menu"; }, 10)) return fail("the menu did not open");
+            }
+        }
+        return 0;
+    }
+
+    const BotOptions& o_;
+    std::ostream& out_;
+    std::ostream& err_;
+    BotSummary& summary_;
+    std::unique_ptr<brimvale::wiring::GameClient> client_;
+    std::unique_ptr<BotMatchWatch> watch_;
+    int listener_ = 0;
+    std::string loaded_;
+    bool frameDecided_ = false;
+    int fouls_ = 0;
+};
+
+}  // namespace
+
+int runBot(const BotOptions& options, std::ostream& out, std::ostream& err, BotSummary& summary) {
+    Bot bot(options, out, err, summary);
+    return bot.run();
+}
