@@ -34,26 +34,14 @@ engine::GameObject* findObject(engine::Engine& e, const std::string& name) {
     return nullptr;
 }
 
-// The menu step: what a tap on table `table`'s button does until the menu's table list is merged —
-// choose the table and its fee, open the matching screen, search a random opponent at that table.
-// The one place to re-point to a tap on the table button.
-void startQuickGame(engine::Engine& e, int table) {
-    game::GameManager& gm = game::GameManager::Instance();
-    gm.tableNumber = table;
-    gm.payoutCoins = 10 * table;
-    auto& canvas = e.scene().createObject("MatchPlayersCanvas");
-    canvas.addComponent<game::ControlAvatars>();
-    gm.MatchPlayersCanvas = &canvas;
-    gm.backButtonMatchPlayers = &e.scene().createObject("BackButtonMatchPlayers");
-    gm.playfabManager->JoinRoomAndStartGame();
-}
-
-// The matching screen's count-down has ended: this device is ready, and the other one is told.
-void readyToPlay(brimvale::platform::RealtimeClient& rooms) {
-    game::GameManager& gm = game::GameManager::Instance();
-    gm.playfabManager->imReady = true;
-    rooms.raiseEvent(static_cast<std::uint8_t>(game::MatchEvent::CueReady),
-                     std::to_string(gm.cueIndex) + "-" + std::to_string(gm.cueTime));
+// The menu step, as a person does it: the online button opens the table list, a tap on the table's
+// button checks the coins and opens the matching screen, which searches an opponent at that table,
+// runs its count-down and tells the other device when this one is ready.
+bool click(engine::Engine& e, const std::string& name) {
+    engine::GameObject* o = findObject(e, name);
+    auto* button = o && o->activeInHierarchy() ? o->getComponent<engine::Button>() : nullptr;
+    if (button) button->click();
+    return button != nullptr;
 }
 
 class Bot {
@@ -199,12 +187,14 @@ private:
         for (int match = 0; match < o_.matches; ++match) {
             if (!rematched) {
                 framesUntil([] { return false; }, std::uniform_real_distribution<double>(0.1, 1.0)(rng));
-                startQuickGame(e, o_.table);
-                auto* screen = findObject(e, "MatchPlayersCanvas")->getComponent<game::ControlAvatars>();
-                if (!framesUntil([&] { return screen->foundPlayer; }, o_.opponentTimeout))
+                if (!click(e, "PlayOnline")) return fail("the menu has no online button");
+                framesUntil([] { return false; }, 0.1);
+                if (!click(e, "TableButton" + std::to_string(o_.table)))
+                    return fail("the table list has no table " + std::to_string(o_.table));
+                if (!framesUntil([&] { return gm.controlAvatars && gm.controlAvatars->foundPlayer; },
+                                 o_.opponentTimeout))
                     return fail("no opponent within " + std::to_string(static_cast<int>(o_.opponentTimeout)) +
                                 " s");
-                readyToPlay(*client_->services().realtime());
             }
             if (!framesUntil([&] { return loaded_ == "GameScene"; }, 30))
                 return fail("the table did not open");

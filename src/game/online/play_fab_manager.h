@@ -161,6 +161,8 @@ private:
     brimvale::platform::EventHandlerId eventHandler_ = 0;
     bool listening_ = false;
     int coinCallsInFlight_ = 0;
+    bool leaveWhenCoinCallsEnd_ = false;
+    void coinCallEnded();
     std::string matchId_;
     void payEntryFee();
 };

@@ -54,13 +54,13 @@ void PlayFabManager::payEntryFee() {
         {realtime().roomName()},
         [self](const bp::EntryFeeResult& r) {
             if (!self) return;
-            --self->coinCallsInFlight_;
+            self->coinCallEnded();
             self->matchId_ = r.matchId;
             self->showCoins(r.coins);
         },
         [self](const bp::BackendError& e) {
             engine::log().warn("entry fee not paid: {} ({})", e.message, e.code);
-            if (self) --self->coinCallsInFlight_;
+            if (self) self->coinCallEnded();
         });
 }
 
@@ -84,17 +84,17 @@ void PlayFabManager::reportMatchResult(bool won) {
                 {},
                 [self](const bp::CoinsResult& c) {
                     if (!self) return;
-                    --self->coinCallsInFlight_;
+                    self->coinCallEnded();
                     self->showCoins(c.coins);
                 },
                 [self](const bp::BackendError& e) {
                     engine::log().warn("coins not read: {}", e.message);
-                    if (self) --self->coinCallsInFlight_;
+                    if (self) self->coinCallEnded();
                 });
         },
         [self](const bp::BackendError& e) {
             engine::log().warn("match result not reported: {} ({})", e.message, e.code);
-            if (self) --self->coinCallsInFlight_;
+            if (self) self->coinCallEnded();
         });
     matchId_.clear();
 }
@@ -107,12 +107,12 @@ void PlayFabManager::claimShareReward(const std::string& reference) {
         {bp::RewardType::Share, reference},
         [self](const bp::RewardResult& r) {
             if (!self) return;
-            --self->coinCallsInFlight_;
+            self->coinCallEnded();
             self->showCoins(r.coins);
         },
         [self](const bp::BackendError& e) {
             engine::log().warn("share reward not credited: {} ({})", e.message, e.code);
-            if (self) --self->coinCallsInFlight_;
+            if (self) self->coinCallEnded();
         });
 }
 

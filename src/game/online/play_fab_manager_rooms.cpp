@@ -150,6 +150,7 @@ void PlayFabManager::readOpponentRecord(const char* missingNameFallback) {
     // The user id is the one the service authenticated; the player name is only what the peer chose.
     const bp::Player& other = others.front();
     const std::string id = other.userId.empty() ? other.nickName : other.userId;
+    GameManager::Instance().opponentPlayFabID = id;  // the match's result names its winner by this id
     engine::Ref<PlayFabManager> self(this);
     std::string fallback = missingNameFallback;
     backend().getUserData(
@@ -289,6 +290,12 @@ void PlayFabManager::onPlayerLeftRoom(const bp::Player&) {
         screen->hideMessageBubble();
     }
     if (auto* cue = gm.cueController.get()) {
+        // A frame already decided (its end-of-frame message is showing) keeps its result: the opponent
+        // leaving a finished table is not a win, only no rematch.
+        if (cue->youWonMessage && cue->youWonMessage->activeSelf()) {
+            gm.playerDisconnected = true;
+            return;
+        }
         // The remaining player wins the match.
         cue->HideAllControllers();
         gm.playerDisconnected = true;
@@ -328,6 +335,18 @@ std::size_t PlayFabManager::playerCount() const {
 }
 
 void PlayFabManager::leaveRoom() {
+    // The server reads leaving a match's room as giving the match up: a result or fee still on its way
+    // must reach it first, so the room is left once the coin calls are answered.
+    if (coinCallsInFlight_ > 0) {
+        leaveWhenCoinCallsEnd_ = true;
+        return;
+    }
+    if (realtime().inRoom()) realtime().leaveRoom();
+}
+
+void PlayFabManager::coinCallEnded() {
+    if (--coinCallsInFlight_ > 0 || !leaveWhenCoinCallsEnd_) return;
+    leaveWhenCoinCallsEnd_ = false;
     if (realtime().inRoom()) realtime().leaveRoom();
 }
 

@@ -91,7 +91,7 @@ struct ServerConfig {
     std::int64_t startingCoins = 100;
     // Entry fee of each online table: entry i is table i + 1 (table 0 is offline play and has none).
     // The winner of a match receives twice the fee.
-    std::vector<int> tableFees = {100, 500, 1000, 2500, 5000, 10000, 25000, 50000};
+    std::vector<int> tableFees = {100, 250, 500, 1000, 2500, 5000, 10000};  // the menu's tables 1..7
     // Price of each cue by index; cue 0 is owned by every player and is not sold.
     std::vector<int> cuePrices = {0, 250, 500, 1000, 2500, 5000, 10000, 25000, 50000};
     // Price of each quick-chat pack by index.
