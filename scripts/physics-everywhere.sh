@@ -3,13 +3,13 @@
 # and -O3 on this machine, and with Debian's aarch64 cross compiler run under qemu-user, and runs each.
 # Every build must pass the same tests with the same committed hashes: the physics gives the same bits
 # on every build and processor the game ships for.
-# Usage: scripts/physics-everywhere.sh [BUILD_ROOT]   (default build/everywhere)
+# Usage: [JOBS=N] scripts/physics-everywhere.sh [BUILD_ROOT]   (default build/everywhere)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh cross
 out=${1:-build/everywhere}
-jobs=$(nproc)
+jobs=${JOBS:-$(nproc)}  # JOBS caps the parallel compiles on a shared machine
 
 run() {
   local name=$1; shift

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/physics/det_math.h"
 #include "engine/physics/vec3.h"
 
 namespace brimvale::physics {
@@ -72,7 +73,7 @@ struct Material {
     Combine bounceCombine = Combine::Average;
 
     double frictionAt(double slip) const {
-        return slipFriction == 0.0 ? friction : friction + slipFriction * std::exp(-slipFrictionDecay * slip);
+        return slipFriction == 0.0 ? friction : friction + slipFriction * det::exp(-slipFrictionDecay * slip);
     }
 };
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/physics/det_math.h"
+
 namespace brimvale::physics {
 
 namespace {
@@ -12,7 +14,7 @@ constexpr std::uint64_t kBallUserBase = 0xBA110000;
 
 ShotImpulse shotFromSpeed(const Vec3& cue, double speed, double directionDeg, double side, double height) {
     const double a = directionDeg * std::numbers::pi / 180.0;
-    const Vec3 dir{std::cos(a), std::sin(a), 0.0};
+    const Vec3 dir{det::cos(a), det::sin(a), 0.0};
     const Vec3 up{0.0, 0.0, -1.0};
     const Vec3 right = cross(up, dir);
     const Vec3 c{cue.x, cue.y, table::kBallDepth};
@@ -39,8 +41,8 @@ ShotResult simulateShot(const std::vector<BallState>& balls, const ShotImpulse& 
         d.angularVelocity = s.angularVelocity;
         entries.push_back({s.number, world.addBody(d), true, d.position, 0});
     }
-    std::sort(entries.begin(), entries.end(),
-              [](const Entry& a, const Entry& b) { return a.number < b.number; });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.number < b.number; });
     auto entryOf = [&](std::uint64_t user) -> Entry* {
         for (Entry& e : entries)
             if (kBallUserBase + static_cast<std::uint64_t>(e.number) == user) return &e;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/physics/det_math.h"
+
 namespace brimvale::physics::table {
 
 namespace {
@@ -30,7 +32,7 @@ StaticHandle addWall(World& w, Vec3 start, Vec3 dir, double len, Vec3 side, doub
     const Vec3 c = start + dir * (0.5 * len) + side * (0.5 * thick);
     d.shape.centre = {c.x, c.y, 0.5 * (zTop + zBottom)};
     d.shape.halfExtents = {0.5 * len, 0.5 * thick, 0.5 * (zBottom - zTop)};
-    d.shape.rotation = aboutZ(std::atan2(dir.y, dir.x));
+    d.shape.rotation = aboutZ(det::atan2(dir.y, dir.x));
     d.material = m;
     d.userValue = user;
     d.layer = layer;
@@ -69,7 +71,7 @@ void addPocket(World& w, TableColliders& t, int number, Vec3 a, Vec3 b, Vec3 inw
                                    inward * -1.0, 0.3, kUnderClothTop, kCupFloor, cup, kPocketCupUserValue));
     // Floor.
     const Vec3 mid = (a + b) * 0.5 + inward * (0.5 * kPocketBack);
-    const double ang = std::atan2(across.y, across.x);
+    const double ang = det::atan2(across.y, across.x);
     t.pocketCups.push_back(addBox(w, {mid.x, mid.y, kCupFloor + 0.15},
                                   {0.5 * mouth + kJawThickness, 0.5 * kPocketBack + 0.3, 0.15}, aboutZ(ang),
                                   cup, kPocketCupUserValue));
@@ -102,14 +104,15 @@ void addTray(World& w, TableColliders& t) {
     const double x = kTrayDropPoint.x;
     const double yTop = kTrayDropPoint.y + kBallRadius + 0.01;
     const double yEnd = -3.70;
-    const double tanA = std::tan(kTrayAngle);
+    const double sinA = det::sin(kTrayAngle), cosA = det::cos(kTrayAngle);
+    const double tanA = sinA / cosA;
     auto floorZ = [&](double y) { return kTrayDropPoint.z + kBallRadius + (kTrayDropPoint.y - y) * tanA; };
     // Floor: tilted about X so that it descends (deeper, +Z) towards -Y.
     const double yMid = 0.5 * (yTop + yEnd);
     const double halfLen = 0.5 * (yTop - yEnd) + 0.3;
-    const Vec3 up{0.0, -std::sin(kTrayAngle), -std::cos(kTrayAngle)};
+    const Vec3 up{0.0, -sinA, -cosA};
     const Vec3 surface{x, yMid, floorZ(yMid)};
-    t.tray.push_back(addBox(w, surface - up * 0.1, {0.4, halfLen / std::cos(kTrayAngle), 0.1},
+    t.tray.push_back(addBox(w, surface - up * 0.1, {0.4, halfLen / cosA, 0.1},
                             Quat::fromAxisAngle({1.0, 0.0, 0.0}, -kTrayAngle), m, kTrayUserValue));
     const double zTop = kTrayDropPoint.z - 0.6, zBottom = floorZ(yEnd) + 0.3;
     const double inner = kBallRadius + 0.02;
@@ -245,8 +248,8 @@ BreakSetup seededBreak(std::uint64_t seed, double impulseMagnitude) {
     b.positions[0] = cue;
     const Vec3 apex = b.positions[1];
     const double aim =
-        std::atan2(apex.y - cue.y, apex.x - cue.x) + rng.uniform(-0.5, 0.5) * std::numbers::pi / 180.0;
-    const Vec3 dir{std::cos(aim), std::sin(aim), 0.0};
+        det::atan2(apex.y - cue.y, apex.x - cue.x) + rng.uniform(-0.5, 0.5) * std::numbers::pi / 180.0;
+    const Vec3 dir{det::cos(aim), det::sin(aim), 0.0};
     b.impulse = dir * impulseMagnitude;
     const Vec3 side{-dir.y, dir.x, 0.0};
     const double oy = rng.uniform(-0.3, 0.3) * kBallRadius, oz = rng.uniform(-0.3, 0.3) * kBallRadius;

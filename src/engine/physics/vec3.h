@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+#include "engine/physics/det_math.h"
+
 namespace brimvale::physics {
 
 struct Vec3 {
@@ -75,8 +77,8 @@ struct Quat {
     constexpr bool operator==(const Quat& o) const = default;
 
     static Quat fromAxisAngle(const Vec3& unitAxis, double angle) {
-        const double s = std::sin(angle * 0.5);
-        return {std::cos(angle * 0.5), unitAxis.x * s, unitAxis.y * s, unitAxis.z * s};
+        const double s = det::sin(angle * 0.5);
+        return {det::cos(angle * 0.5), unitAxis.x * s, unitAxis.y * s, unitAxis.z * s};
     }
 };
 
@@ -123,8 +125,8 @@ inline Quat integrate(const Quat& q, const Vec3& w, double dt) {
     }
     const double speed = std::sqrt(dot(w, w));
     const double half = 0.5 * speed * dt;
-    const Vec3 a = w * (std::sin(half) / speed);
-    return normalized(Quat{std::cos(half), a.x, a.y, a.z} * q);
+    const Vec3 a = w * (det::sin(half) / speed);
+    return normalized(Quat{det::cos(half), a.x, a.y, a.z} * q);
 }
 
 }  // namespace brimvale::physics

@@ -147,9 +147,9 @@ private:
         bool sleeping = false;
         double sleepTimer = 0.0;
         // Step scratch: the motion of the current segment.
-        Vec3 a;         // linear acceleration
-        Vec3 alpha;     // angular acceleration across the cloth normal
-        double segEnd;  // time from the segment start to the next change of cloth state
+        Vec3 a;               // linear acceleration
+        Vec3 alpha;           // angular acceleration across the cloth normal
+        double segEnd = 0.0;  // time from the segment start to the next change of cloth state
         ClothState clothState = ClothState::Stopped;
         bool segValid = false;  // a, alpha, segEnd still describe the motion (v and w unchanged)
         Vec3 stepStart;

@@ -1,6 +1,7 @@
 #include "game/match/spawn_balls_script.h"
 #include "engine/scene_physics/rigidbody.h"
 
+#include <cassert>
 #include <string>
 
 #include "engine/animation/animator.h"
@@ -100,6 +101,17 @@ std::vector<Vec3> SpawnBallsScript::snapshot() const {
     return out;
 }
 
+void SpawnBallsScript::applySnapshot(const std::vector<engine::Ref<engine::GameObject>>& balls,
+                                     const std::vector<Vec3>& snap) {
+    assert(snap.size() == balls.size() * 3 && "a snapshot holds three vectors per ball");
+    for (std::size_t i = 0; i < balls.size(); ++i) {
+        if (!balls[i]) continue;
+        BallPhysics::setPosition(*balls[i], snap[3 * i]);
+        BallPhysics::setVelocity(*balls[i], snap[3 * i + 1]);
+        BallPhysics::setAngularVelocity(*balls[i], snap[3 * i + 2]);
+    }
+}
+
 void SpawnBallsScript::sendData() {
     dd.push_back(snapshot());
     if (cueControllerScript) cueControllerScript->raise(MatchEvent::BallStates, dd.back());
@@ -162,10 +174,14 @@ void SpawnBallsScript::update() {
     }
     logMatch("rest", where.empty() ? where : where.substr(1));
     const std::vector<Vec3> last = snapshot();
-    if (!gm.offlineMode)
+    if (!gm.offlineMode) {
+        // The watcher ends its replay on these floats; the shooter takes them on as well (its physics
+        // keeps doubles), so the next strike starts from the same bits on both devices.
+        applySnapshot(balls, last);
         cue->raise(MatchEvent::FinalBallStates, last);
-    else
+    } else {
         cue->setTurnOffline(true);
+    }
 }
 
 void SpawnBallsScript::showLines() {

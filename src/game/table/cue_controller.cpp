@@ -14,6 +14,7 @@
 #include "game/match/game_controller_script.h"
 #include "game/match/match_log.h"
 #include "game/match/poted_balls_gui_controller.h"
+#include "game/match/spawn_balls_script.h"
 #include "game/match/you_win_message_change_sprite.h"
 #include "game/table/lock_z_position.h"
 #include "game/table/shot_power_script.h"
@@ -288,14 +289,7 @@ void CueController::shotOpponentTurn() {
             std::vector<Vec3> snap = std::move(multiplayerDataArray.front());
             multiplayerDataArray.erase(multiplayerDataArray.begin());
             auto& balls = GameManager::Instance().balls;
-            if (!isServer && snap.size() == balls.size() * 3) {
-                for (std::size_t i = 0; i < balls.size(); ++i) {
-                    if (!balls[i]) continue;
-                    BallPhysics::setPosition(*balls[i], snap[3 * i]);
-                    BallPhysics::setVelocity(*balls[i], snap[3 * i + 1]);
-                    BallPhysics::setAngularVelocity(*balls[i], snap[3 * i + 2]);
-                }
-            }
+            if (!isServer && snap.size() == balls.size() * 3) SpawnBallsScript::applySnapshot(balls, snap);
         }
     }
     if (canCount) {
