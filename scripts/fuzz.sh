@@ -2,7 +2,8 @@
 # Runs the libFuzzer targets of fuzz/ (fuzz/README.md): builds the `fuzz` preset (Clang, sanitizers),
 # then runs one target, or every one, for SECONDS each on its checked-in corpus.
 # Usage: scripts/fuzz.sh TARGET|all SECONDS [libFuzzer options...]
-#   FUZZ_JOBS=N   targets run at the same time with `all` (default 1)
+#   FUZZ_JOBS=N        targets run at the same time with `all` (default 1)
+#   FUZZ_BUILD_JOBS=N  build jobs (default: the number of cores); FUZZ_NO_BUILD=1 skips the build
 # New inputs go to build/fuzz/findings/TARGET/ and crashes to build/fuzz/artifacts/TARGET/, never into
 # fuzz/corpus/; a log per target is kept in build/fuzz/logs/. Exits non-zero when a target failed.
 set -euo pipefail

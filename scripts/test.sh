@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the full suite in a release build with warnings as errors,
-# then the unit tests again under address and undefined-behaviour sanitizers.
+# then the unit tests again under address and undefined-behaviour sanitizers, then every fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -25,4 +25,6 @@ cmake --preset ci-asan >/dev/null
 cmake --build --preset ci-asan -j "$jobs"
 echo "[test] running the unit tests under sanitizers"
 ctest --preset ci-asan -j "$jobs" -L unit
+echo "[test] fuzz targets, ${FUZZ_SECONDS:-15} s each on their checked-in corpora, two at a time"
+FUZZ_JOBS=2 FUZZ_BUILD_JOBS="$jobs" bash scripts/fuzz.sh all "${FUZZ_SECONDS:-15}"
 echo "[test] all suites passed"
