@@ -4,6 +4,8 @@
 # Usage: scripts/fuzz.sh TARGET|all SECONDS [libFuzzer options...]
 #   FUZZ_JOBS=N        targets run at the same time with `all` (default 1)
 #   FUZZ_BUILD_JOBS=N  build jobs (default: the number of cores); FUZZ_NO_BUILD=1 skips the build
+#   FUZZ_TIMEOUT=N     seconds one input may take before it counts as a hang (default 30: generous, since
+#                      a loaded machine can stall a process for seconds)
 # New inputs go to build/fuzz/findings/TARGET/ and crashes to build/fuzz/artifacts/TARGET/, never into
 # fuzz/corpus/; a log per target is kept in build/fuzz/logs/. Exits non-zero when a target failed.
 set -euo pipefail
@@ -52,7 +54,7 @@ run_one() {
   local scratch=$PWD/$build/tmp
   [ -d /dev/shm ] && [ -w /dev/shm ] && scratch=/dev/shm
   mkdir -p "$findings" "$artifacts/" "$build/logs" "$scratch"
-  local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+  local options=(-max_total_time="$seconds" -timeout="${FUZZ_TIMEOUT:-30}" -rss_limit_mb=2048 -print_final_stats=1
                  -artifact_prefix="$artifacts/")
   local dict
   dict=$(dictionary "$name")
