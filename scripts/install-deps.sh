@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the game and the tests need, by name.
 # Idempotent: packages already installed are skipped, and apt runs only when something is missing.
-# Usage: scripts/install-deps.sh [build|test|cross]   (test adds the packages the test suites use, cross
-# also the compilers and emulator of scripts/physics-everywhere.sh)
+# Usage: scripts/install-deps.sh [build|test|cross]   (test adds the packages the test suites and the
+# fuzz targets use, cross also the compilers and emulator of scripts/physics-everywhere.sh)
 set -euo pipefail
 
 build_packages=(
@@ -16,10 +16,12 @@ build_packages=(
 )
 test_packages=(
   clang-format postgresql xvfb xauth libbullet-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
+  clang libclang-rt-14-dev
 )
-# Building the physics with other compilers and for 64-bit ARM (scripts/physics-everywhere.sh).
+# Building the physics with other compilers and for 64-bit ARM (scripts/physics-everywhere.sh); Clang
+# comes with the test packages (the fuzz targets need it too).
 cross_packages=(
-  clang g++-aarch64-linux-gnu qemu-user
+  g++-aarch64-linux-gnu qemu-user
 )
 
 wanted=("${build_packages[@]}")

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds everything and runs every test: the full suite in a release build with warnings as errors,
 # then the unit tests again under address and undefined-behaviour sanitizers, then the physics tests
-# built with other compilers, optimisation levels and for AArch64 (the same bits everywhere).
+# built with other compilers, optimisation levels and for AArch64 (the same bits everywhere), then
+# every fuzz target briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,4 +30,7 @@ ctest --preset ci-asan -j "$jobs" -L unit
 
 echo "[test] the physics on other compilers and on AArch64"
 bash scripts/physics-everywhere.sh build/everywhere
+
+echo "[test] fuzz targets, ${FUZZ_SECONDS:-15} s each on their checked-in corpora, two at a time"
+FUZZ_JOBS=2 FUZZ_BUILD_JOBS="$jobs" bash scripts/fuzz.sh all "${FUZZ_SECONDS:-15}"
 echo "[test] all suites passed"

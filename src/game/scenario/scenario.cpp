@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <sstream>
 
 #include "game/core/toml_text.h"
@@ -29,6 +30,17 @@ constexpr KindName kKinds[] = {
     {Kind::ClockOut, "clock_out"},
 };
 
+// A whole number only from an integer node: asking toml++ for an integer of a float node converts the
+// float, which is undefined for one beyond the integer range (such as 1e300).
+std::optional<std::int64_t> integerOf(const toml::node& n) {
+    return n.is_integer() ? n.value<std::int64_t>() : std::nullopt;
+}
+
+// Numbers are kept as floats: a finite double beyond the float range would become infinite.
+bool fitsFloat(double v) {
+    return std::isfinite(v) && std::abs(v) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
 // Reads the keys of one action; the first problem wins.
 class Reader {
 public:
@@ -45,8 +57,7 @@ public:
             if (required) fail(std::string("needs '") + key + "'");
             return std::nullopt;
         }
-        if (auto v = n->value<double>();
-            v && (n->is_floating_point() || n->is_integer()) && std::isfinite(*v))
+        if (auto v = n->value<double>(); v && (n->is_floating_point() || n->is_integer()) && fitsFloat(*v))
             return *v;
         fail(std::string("'") + key + "' must be a number");
         return std::nullopt;
@@ -57,8 +68,8 @@ public:
             if (required) fail(std::string("needs '") + key + "'");
             return std::nullopt;
         }
-        auto v = n->value<std::int64_t>();
-        if (!n->is_integer() || !v || *v < lo || *v > hi) {
+        auto v = integerOf(*n);
+        if (!v || *v < lo || *v > hi) {
             fail(std::string("'") + key + "' must be a whole number from " + std::to_string(lo) + " to " +
                  std::to_string(hi));
             return std::nullopt;
@@ -74,7 +85,7 @@ public:
         }
         for (std::size_t i = 0; i < 2; ++i) {
             auto v = a->get(i)->value<double>();
-            if (!v || !(a->get(i)->is_integer() || a->get(i)->is_floating_point()) || !std::isfinite(*v)) {
+            if (!v || !(a->get(i)->is_integer() || a->get(i)->is_floating_point()) || !fitsFloat(*v)) {
                 fail(std::string("'") + key + "' must be two numbers [x, y]");
                 return false;
             }
@@ -143,9 +154,8 @@ Scenario::Result Scenario::parse(std::string_view text, const std::string& sourc
         s.name = std::filesystem::path(source).stem().string();
     }
     if (const toml::node* n = root.get("table")) {
-        auto v = n->value<std::int64_t>();
-        if (!n->is_integer() || !v || *v < 0 || *v > 99)
-            return fail(source + ": 'table' must be a whole number from 0 to 99");
+        auto v = integerOf(*n);
+        if (!v || *v < 0 || *v > 99) return fail(source + ": 'table' must be a whole number from 0 to 99");
         s.table = static_cast<int>(*v);
     }
     if (const toml::node* n = root.get("offline")) {
@@ -153,8 +163,8 @@ Scenario::Result Scenario::parse(std::string_view text, const std::string& sourc
         s.offline = *n->value<bool>();
     }
     if (const toml::node* n = root.get("seed")) {
-        auto v = n->value<std::int64_t>();
-        if (!n->is_integer() || !v || *v < 0 || *v > 0xFFFFFFFFLL)
+        auto v = integerOf(*n);
+        if (!v || *v < 0 || *v > 0xFFFFFFFFLL)
             return fail(source + ": 'seed' must be a whole number from 0 to 4294967295");
         s.seed = static_cast<std::uint32_t>(*v);
     }

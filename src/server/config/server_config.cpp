@@ -37,11 +37,17 @@ bool parseInt(const std::string& text, Int& out) {
     return true;
 }
 
+// A whole number only from an integer node: asking toml++ for an integer of a float node converts the
+// float, which is undefined for one beyond the integer range (such as 1e300).
+std::optional<long long> integerOf(const toml::node& n) {
+    return n.is_integer() ? n.value<long long>() : std::nullopt;
+}
+
 template <typename Int>
 Setting intSetting(std::string section, std::string key, Int ServerConfig::*field) {
     return {section, key,
             [field](ServerConfig& c, const toml::node& n) {
-                auto v = n.value<long long>();
+                auto v = integerOf(n);
                 if (!v) return false;
                 return parseInt(std::to_string(*v), c.*field);
             },
@@ -134,7 +140,7 @@ Setting intListSetting(std::string section, std::string key, std::vector<int> Se
                 if (!arr) return false;
                 (c.*field).clear();
                 for (const auto& item : *arr) {
-                    auto v = item.value<long long>();
+                    auto v = integerOf(item);
                     if (!v) return false;
                     int value = 0;
                     if (!parseInt(std::to_string(*v), value)) return false;
@@ -271,9 +277,12 @@ ConfigResult loadServerConfig(const std::filesystem::path& path, bool mustExist,
                 return result;
             }
             for (const auto& [keyName, node] : *section) {
-                auto it = std::find_if(settings.begin(), settings.end(), [&](const Setting& s) {
-                    return s.section == sectionName.str() && s.key == keyName.str();
-                });
+                // The names are copied into the lambda: Clang before 16 cannot capture structured bindings.
+                auto it =
+                    std::find_if(settings.begin(), settings.end(),
+                                 [sectionKey = sectionName.str(), key = keyName.str()](const Setting& s) {
+                                     return s.section == sectionKey && s.key == key;
+                                 });
                 if (it == settings.end()) {
                     result.error = "unknown setting [" + std::string(sectionName.str()) + "] " +
                                    std::string(keyName.str());

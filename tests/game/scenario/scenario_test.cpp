@@ -103,6 +103,15 @@ TEST(ScenarioTest, MalformedFilesAreRefusedWithTheReason) {
         {"[[action]]\ndo = \"pause\"\nscreenshot = \"/tmp/abs.png\"\n", "inside the screenshot folder"},
         {"[[action]]\ndo = \"pause\"\nscreenshot = \"shot.bmp\"\n", "relative .png path"},
         {"[[action]]\ndo = \"pause\"\nscreenshot = \"\"\n", "relative .png path"},
+        // A float where a whole number belongs, even one beyond the integer range, is refused.
+        {"[[action]]\ndo = \"call_pocket\"\npocket = 1.1e301\n", "from 1 to 6"},
+        {"[[action]]\ndo = \"shoot\"\nstrength = 5.0\n", "from 1 to 50"},
+        {"table = 1e300\n[[action]]\ndo = \"pause\"\n", "'table'"},
+        {"seed = -1e300\n[[action]]\ndo = \"pause\"\n", "'seed'"},
+        // Numbers are kept as floats: one beyond the float range would turn infinite.
+        {"[[action]]\ndo = \"aim\"\nangle = 1e300\n", "'angle' must be a number"},
+        {"[[action]]\ndo = \"place_cue_ball\"\nat = [1e39, 0]\n", "two numbers"},
+        {"[[action]]\ndo = \"wait\"\nseconds = nan\n", "'seconds' must be a number"},
     };
     for (const auto& c : cases) {
         auto r = Scenario::parse(c.text, "bad.toml");

@@ -53,6 +53,10 @@ TEST_F(ServerConfigTest, MistakesAreReportedNotIgnored) {
     EXPECT_FALSE(loadServerConfig(write("[server]\nport = \"x\"\n"), true, {}).ok);
     EXPECT_FALSE(loadServerConfig(write("[server]\nport = 70000\n"), true, {}).ok);
     EXPECT_FALSE(loadServerConfig(write("[server\n"), true, {}).ok);
+    // A float where a whole number belongs, even one beyond the integer range.
+    EXPECT_FALSE(loadServerConfig(write("[server]\nport = 1e300\n"), true, {}).ok);
+    EXPECT_FALSE(loadServerConfig(write("[server]\nthreads = 2.0\n"), true, {}).ok);
+    EXPECT_FALSE(loadServerConfig(write("[ads]\nshowings = [2, -1e300]\n"), true, {}).ok);
     EXPECT_FALSE(loadServerConfig(write(""), true, {{"BRIMVALE_SERVER_PORT", "eighty"}}).ok);
     EXPECT_FALSE(loadServerConfig(dir_ / "missing.toml", true, {}).ok);
     EXPECT_TRUE(loadServerConfig(dir_ / "missing.toml", false, {}).ok) << "no file at all runs on defaults";
