@@ -301,8 +301,12 @@ void PlayFabManager::onPlayerLeftRoom(const bp::Player&) {
         gm.playerDisconnected = true;
         realtime().leaveRoom();
         gm.iWon = true;
-        if (auto* hud = gm.gameControllerScript.get())
+        if (auto* hud = gm.gameControllerScript.get()) {
+            // Shown at once, not after the message before it: the end-of-frame message leads off the
+            // table 2.5 s later, and this is the reason the frame ended.
+            hud->messageTime = -1000.0f;
             hud->showMessage(gm.nameOpponent + " disconnected from room");
+        }
         gm.stopTimer = true;
         if (auto* message = cue->youWonMessage.get()) {
             message->setActive(true);

@@ -188,7 +188,10 @@ CoinAnswer CoinOperations::reportMatchResult(const json& body, const std::string
             return {storeError(r.status)};
         return {std::nullopt, {{"settled", true}, {"prizePaid", true}, {"prize", prize}}};
     };
-    if (*winner == playerId && opponentLeft(match, instanceId, other)) {
+    // (Only while the other is still there: once both have left, as the game does after a departure, the
+    // first claim of its own win settles it below.)
+    if (*winner == playerId && opponentLeft(match, instanceId, other) &&
+        !opponentLeft(match, instanceId, playerId)) {
         // The stayer may have claimed its win while both were still there: that claim stands now.
         auto stayer = match.reports.find(other);
         if (stayer != match.reports.end() && stayer->second == other) payAlone(other);

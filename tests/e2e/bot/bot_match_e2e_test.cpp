@@ -170,12 +170,16 @@ TEST_F(BotMatchE2e, TwoBotsPlayAWholeFrameAgreeOnEveryShotAndBothPayTheFee) {
     EXPECT_GE(sa.size(), 2u);
     EXPECT_EQ(sa, sb);
 
-    // Table 1's fee is 10, and both paid it. The prize (twice the fee) is the winner screen's to pay.
+    // Table 1's fee is 100, a new guest's whole balance: both paid it, and the server paid the winner
+    // the pot (twice the fee) once both winner screens had reported the same winner.
     const std::string idA = ra.field("bot", "player"), idB = rb.field("bot", "player");
     ASSERT_FALSE(idA.empty());
     ASSERT_FALSE(idB.empty());
-    EXPECT_EQ(coinsOf(idA), std::to_string(std::stoi(ra.field("bot", "coins")) - 10));
-    EXPECT_EQ(coinsOf(idB), std::to_string(std::stoi(rb.field("bot", "coins")) - 10));
+    ASSERT_EQ(ra.field("bot", "coins"), "100");
+    ASSERT_EQ(rb.field("bot", "coins"), "100");
+    const bool aWon = ra.field("summary", "won") == "1";
+    EXPECT_EQ(coinsOf(idA), aWon ? "200" : "0");
+    EXPECT_EQ(coinsOf(idB), aWon ? "0" : "200");
 }
 
 // Disabled while the table's watcher keeps a ball the shooter potted on a short shot: a shot that ends
@@ -208,9 +212,9 @@ TEST_F(BotMatchE2e, ABotThatLeavesMidMatchGivesTheOtherTheWin) {
     // It counts the match as won.
     EXPECT_EQ(ra.field("summary", "matches"), "1");
     EXPECT_EQ(ra.field("summary", "won"), "1");
-    // Both paid the fee.
-    EXPECT_EQ(coinsOf(ra.field("bot", "player")), std::to_string(std::stoi(ra.field("bot", "coins")) - 10));
-    EXPECT_EQ(coinsOf(rb.field("bot", "player")), std::to_string(std::stoi(rb.field("bot", "coins")) - 10));
+    // Both paid the fee (100); the one who stayed was paid the pot on its own report.
+    EXPECT_EQ(coinsOf(ra.field("bot", "player")), "200");
+    EXPECT_EQ(coinsOf(rb.field("bot", "player")), "0");
 }
 
 }  // namespace
