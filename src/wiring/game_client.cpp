@@ -18,6 +18,7 @@ std::unique_ptr<Services> makeServices(const GameClientOptions& o, std::string& 
             return makeFakeServices();
         case ServiceKind::Network: {
             auto server = ServerAddress::parse(o.serverUrl, error);
+            if (server) server->caFile = o.caFile;
             return server ? makeNetworkServices(*server) : nullptr;
         }
     }

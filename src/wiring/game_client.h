@@ -23,7 +23,8 @@ struct GameClientOptions {
     bool vsync = true;
     bool audio = true;
     ServiceKind services = ServiceKind::Offline;
-    std::string serverUrl;             // Network: http://host:port of brimvale-server
+    std::string serverUrl;             // Network: http(s)://host:port of brimvale-server
+    std::string caFile;                // Network over https: the CAs to trust; empty: the system's store
     std::filesystem::path profileDir;  // holds prefs.txt (created when missing); empty: Prefs::defaultPath()
 };
 
