@@ -1,7 +1,8 @@
 // brimvale-server's HTTP/1.1 listener (Boost.Beast) on a pool of threads, shared by every service on the
-// one port. Plain requests go to the Handler; every request on a registered WebSocket path is handed,
-// socket and request, to that path's UpgradeHandler (the realtime room and chat services use this), which
-// also answers the requests there that are no WebSocket upgrade.
+// one port, over TLS when the options carry a TLS context (each connection's handshake comes first).
+// Plain requests go to the Handler; every request on a registered WebSocket path is handed, connection
+// (plain socket or TLS stream) and request, to that path's UpgradeHandler (the realtime room and chat
+// services use this), which also answers the requests there that are no WebSocket upgrade.
 //
 // Threads: the Handler runs on a listener thread and must not block for long; it may hand work elsewhere
 // and call Respond later from any thread, exactly once. An UpgradeHandler also runs on a listener thread and
