@@ -25,6 +25,7 @@
 #include "server/realtime/room_service.h"
 #include "server/social/social_emulator.h"
 #include "server/storage/store_factory.h"
+#include "server/tls/server_tls.h"
 #include "server/tokens/crypto.h"
 #include "server/tokens/realtime_token.h"
 #include "server/tokens/token_secret.h"
@@ -137,6 +138,32 @@ int main(int argc, char** argv) {
     options.port = config.port;
     options.threads = config.threads;
     options.maxBodyBytes = static_cast<std::uint64_t>(config.maxBodyBytes);
+    if (config.tlsEnabled) {
+        std::filesystem::path certificateFile = config.tlsCertificateFile;
+        std::filesystem::path keyFile = config.tlsKeyFile;
+        if (certificateFile.empty()) {
+            tls::DevelopmentCertificate dev =
+                tls::loadOrCreateDevelopmentCertificate(config.dataDir, config.host);
+            if (!dev.ok) {
+                spdlog::critical("{}", dev.error);
+                return 2;
+            }
+            spdlog::warn(
+                "tls uses the {} development certificate {} (key {}) sha256={}; clients must be given "
+                "it as their CA file",
+                dev.created ? "new" : "existing", dev.certificateFile.string(), dev.keyFile.string(),
+                dev.fingerprint);
+            certificateFile = dev.certificateFile;
+            keyFile = dev.keyFile;
+        }
+        std::string tlsError;
+        options.tls = tls::makeServerContext(certificateFile, keyFile, tlsError);
+        if (!options.tls) {
+            spdlog::critical("{}", tlsError);
+            return 2;
+        }
+        spdlog::info("tls on certificate={}", certificateFile.string());
+    }
     http::HttpServer server(options, router, metrics);
 
     // The realtime room and chat services share the port: WebSocket upgrades on /realtime and /chat.
@@ -165,12 +192,11 @@ int main(int argc, char** argv) {
     chatConfig.limits = wsLimits;
     chatConfig.verifyToken = verifierFor(realtimeTokens);
     ChatService chat(server.ioContext(), chatConfig);
-    server.addUpgradeHandler("/realtime",
-                             [&rooms](boost::asio::ip::tcp::socket socket, http::Request request) {
-                                 rooms.accept(std::move(socket), std::move(request));
-                             });
-    server.addUpgradeHandler("/chat", [&chat](boost::asio::ip::tcp::socket socket, http::Request request) {
-        chat.accept(std::move(socket), std::move(request));
+    server.addUpgradeHandler("/realtime", [&rooms](http::UpgradedStream stream, http::Request request) {
+        rooms.accept(std::move(stream), std::move(request));
+    });
+    server.addUpgradeHandler("/chat", [&chat](http::UpgradedStream stream, http::Request request) {
+        chat.accept(std::move(stream), std::move(request));
     });
 
     // The reset link names the bound port, known once bound; the config is read by the listener and
@@ -181,8 +207,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (config.resetUrlBase.empty()) {
-        config.resetUrlBase =
-            "http://" + config.host + ":" + std::to_string(server.port()) + "/v1/ResetPassword";
+        config.resetUrlBase = (config.tlsEnabled ? "https://" : "http://") + config.host + ":" +
+                              std::to_string(server.port()) + "/v1/ResetPassword";
     }
     if (config.socialEmulator) {
         const std::string base = "http://" + config.host + ":" + std::to_string(server.port()) + "/graph";

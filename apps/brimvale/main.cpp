@@ -46,6 +46,7 @@ struct Options {
     bool mute = false;
     bool fullRedraw = false;
     std::string server;   // brimvale-server's URL: the online game, from the start scene
+    std::string caFile;   // with an https:// server: the CAs that vouch for its certificate
     std::string profile;  // keeps one player's preferences and device id apart from another's
 };
 
@@ -91,6 +92,7 @@ std::unique_ptr<brimvale::wiring::GameClient> makeClient(const Options& opt, boo
     o.services =
         opt.server.empty() ? brimvale::wiring::ServiceKind::Offline : brimvale::wiring::ServiceKind::Network;
     o.serverUrl = opt.server;
+    o.caFile = opt.caFile;
     // Each profile is a folder of its own beside the default preferences, so two windows on one machine
     // are two players.
     if (!opt.profile.empty())
@@ -205,7 +207,9 @@ int main(int argc, char** argv) {
     app.add_flag("--no-vsync", opt.noVsync, "Do not wait for the display between frames");
     app.add_flag("--mute", opt.mute, "Open no sound device");
     app.add_option("--server", opt.server,
-                   "Play online against brimvale-server at this URL (http://host:port)");
+                   "Play online against brimvale-server at this URL (http://host:port or https://host:port)");
+    app.add_option("--ca-file", opt.caFile,
+                   "With an https:// server: PEM file of the CAs to trust (default: the system's CA store)");
     app.add_option(
         "--profile", opt.profile,
         "Keep this player's preferences and device id in a profile of its own (two windows, two players)");

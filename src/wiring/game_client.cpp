@@ -47,6 +47,7 @@ std::unique_ptr<Services> makeServices(const GameClientOptions& o, platform::Sec
         case ServiceKind::Network: {
             auto server = ServerAddress::parse(o.serverUrl, error);
             if (!server) return nullptr;
+            server->caFile = o.caFile;
             SocialSettings social = o.social;
             engine::Prefs* p = &prefs;
             social.loadToken = [secrets, p]() -> std::string {

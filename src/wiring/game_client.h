@@ -25,7 +25,8 @@ struct GameClientOptions {
     bool vsync = true;
     bool audio = true;
     ServiceKind services = ServiceKind::Offline;
-    std::string serverUrl;             // Network: http://host:port of brimvale-server
+    std::string serverUrl;             // Network: http(s)://host:port of brimvale-server
+    std::string caFile;                // Network over https: the CAs to trust; empty: the system's store
     std::filesystem::path profileDir;  // holds prefs.txt (created when missing); empty: Prefs::defaultPath()
     SocialSettings social;       // Network: the social network client (loadToken/saveToken are set here)
     bool protectedStore = true;  // Network: ask the desktop's secret service; false never does (tests)

@@ -29,12 +29,16 @@ std::optional<ServiceKind> serviceKindNamed(const std::string& name) {
 }
 
 std::optional<ServerAddress> ServerAddress::parse(const std::string& url, std::string& error) {
-    const std::string scheme = "http://";
-    std::string rest = url.compare(0, scheme.size(), scheme) == 0 ? url.substr(scheme.size()) : "";
+    const std::string plain = "http://";
+    const std::string secure = "https://";
+    const bool tls = url.compare(0, secure.size(), secure) == 0;
+    std::string rest = tls                                        ? url.substr(secure.size())
+                       : url.compare(0, plain.size(), plain) == 0 ? url.substr(plain.size())
+                                                                  : "";
     if (!rest.empty() && rest.back() == '/') rest.pop_back();
     const auto colon = rest.rfind(':');
     if (rest.empty() || colon == std::string::npos || colon == 0 || rest.find('/') != std::string::npos) {
-        error = "server URL \"" + url + "\" is not of the form http://host:port";
+        error = "server URL \"" + url + "\" is not of the form http://host:port or https://host:port";
         return std::nullopt;
     }
     unsigned port = 0;
@@ -45,7 +49,7 @@ std::optional<ServerAddress> ServerAddress::parse(const std::string& url, std::s
         error = "server URL \"" + url + "\" has no valid port";
         return std::nullopt;
     }
-    return ServerAddress{rest.substr(0, colon), static_cast<std::uint16_t>(port)};
+    return ServerAddress{rest.substr(0, colon), static_cast<std::uint16_t>(port), tls, {}};
 }
 
 Services::Services(ServiceKind kind) : kind_(kind) {}
@@ -108,9 +112,11 @@ std::unique_ptr<Services> makeNetworkServices(const ServerAddress& server,
     platform::BackendHttpClientOptions backend;
     backend.host = server.host;
     backend.port = server.port;
+    const platform::ClientTlsOptions tls{server.tls, server.caFile};
+    backend.tls = tls;
     s->backend_ = std::make_unique<platform::BackendHttpClient>(backend);
-    s->realtime_ = std::make_unique<platform::WsRealtimeClient>();
-    s->chat_ = std::make_unique<platform::WsChatClient>(chatListener);
+    s->realtime_ = std::make_unique<platform::WsRealtimeClient>(tls);
+    s->chat_ = std::make_unique<platform::WsChatClient>(chatListener, tls);
     platform::GraphSocialClientOptions graph;
     graph.baseUrl = social.graphBaseUrl.empty()
                         ? "http://" + server.host + ":" + std::to_string(server.port) + "/graph"

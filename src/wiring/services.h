@@ -32,8 +32,12 @@ std::optional<ServiceKind> serviceKindNamed(const std::string& name);
 struct ServerAddress {
     std::string host;
     std::uint16_t port = 0;
+    bool tls = false;  // https:// (and wss:// for rooms and chat)
+    // The CAs that vouch for the server's certificate (PEM); empty: the system's CA store.
+    std::string caFile;
 
-    // "http://host:port" (a trailing "/" allowed); nullopt with `error` for anything else.
+    // "http://host:port" or "https://host:port" (a trailing "/" allowed); nullopt with `error` for
+    // anything else.
     static std::optional<ServerAddress> parse(const std::string& url, std::string& error);
 };
 

@@ -14,14 +14,18 @@ TEST(ServerAddress, ParsesHostAndPortAndRefusesTheRest) {
         const char* url;
         const char* host;  // nullptr: refused
         std::uint16_t port;
+        bool tls = false;
     };
     const Case cases[] = {
         {"http://127.0.0.1:8080", "127.0.0.1", 8080},
         {"http://localhost:1/", "localhost", 1},
         {"http://[::1]:65535", "[::1]", 65535},
-        {"127.0.0.1:8080", nullptr, 0},          // no scheme
-        {"https://127.0.0.1:8080", nullptr, 0},  // TLS is not wired
-        {"http://127.0.0.1", nullptr, 0},        // no port
+        {"127.0.0.1:8080", nullptr, 0},  // no scheme
+        {"https://127.0.0.1:8080", "127.0.0.1", 8080, true},
+        {"https://localhost:443/", "localhost", 443, true},
+        {"ftp://127.0.0.1:8080", nullptr, 0},
+        {"https//127.0.0.1:8080", nullptr, 0},
+        {"http://127.0.0.1", nullptr, 0},  // no port
         {"http://127.0.0.1:0", nullptr, 0},
         {"http://127.0.0.1:65536", nullptr, 0},
         {"http://127.0.0.1:80x", nullptr, 0},
@@ -40,6 +44,8 @@ TEST(ServerAddress, ParsesHostAndPortAndRefusesTheRest) {
         ASSERT_TRUE(a) << c.url << ": " << error;
         EXPECT_EQ(a->host, c.host);
         EXPECT_EQ(a->port, c.port);
+        EXPECT_EQ(a->tls, c.tls) << c.url;
+        EXPECT_TRUE(a->caFile.empty()) << "the URL never names a CA file";
     }
 }
 
@@ -60,7 +66,7 @@ TEST(Services, OfflineHasNoClients) {
 }
 
 TEST(Services, NetworkClientsConnectToTheServersAddress) {
-    auto s = makeNetworkServices({"127.0.0.1", 4567});
+    auto s = makeNetworkServices({"127.0.0.1", 4567, false, {}});
     ASSERT_NE(s->backend(), nullptr);
     ASSERT_NE(s->realtime(), nullptr);
     ASSERT_NE(s->chat(), nullptr);
@@ -76,7 +82,7 @@ TEST(Services, NetworkClientsConnectToTheServersAddress) {
 
 TEST(Services, NetworkBackendCallsEndInTheErrorContinuationWhenNoServerListens) {
     // Port 1 on loopback: nothing listens there, so the call is refused at once.
-    auto s = makeNetworkServices({"127.0.0.1", 1});
+    auto s = makeNetworkServices({"127.0.0.1", 1, false, {}});
     std::vector<platform::BackendError> errors;
     s->backend()->loginWithCustomId(
         {"T", "x", true}, [](const platform::LoginResult&) {},

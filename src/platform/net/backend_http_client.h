@@ -1,4 +1,6 @@
-// BackendService over HTTP/1.1 + JSON to brimvale-server (POST /v1/<Operation>, bearer session ticket).
+// BackendService over HTTP/1.1 + JSON to brimvale-server (POST /v1/<Operation>, bearer session ticket),
+// over TLS when the options say so (the server's certificate and name checked; a refused certificate
+// ends in "ConnectionFailed" saying why).
 // Asynchronous Beast calls on an io_context that this client owns and runs only from poll(): no threads.
 // Every call ends in exactly one continuation, from poll() on the main thread; refused connections,
 // time-outs and unreadable answers end in the error continuation (codes "ConnectionFailed", "Timeout",
@@ -14,6 +16,7 @@
 #include <string>
 
 #include "platform/backend/backend_service.h"
+#include "platform/net/client_tls.h"
 
 namespace brimvale::platform {
 
@@ -21,6 +24,7 @@ struct BackendHttpClientOptions {
     std::string host = "127.0.0.1";
     std::uint16_t port = 8080;
     std::chrono::milliseconds timeout{10000};  // whole call: connect, send, answer
+    ClientTlsOptions tls;                      // enabled: https://
 };
 
 class BackendHttpClient final : public BackendService {
@@ -83,6 +87,8 @@ private:
               OnError onError, bool keepsTicket = false);
 
     BackendHttpClientOptions options_;
+    std::shared_ptr<boost::asio::ssl::context> tlsContext_;  // set when TLS is enabled and could be set up
+    std::string tlsSetupError_;                              // why it could not, when it could not
     boost::asio::io_context io_;
     std::string ticket_;
     int pending_ = 0;

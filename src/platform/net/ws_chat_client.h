@@ -13,6 +13,10 @@ class WsChatClient final : public ChatSessionClient {
 public:
     explicit WsChatClient(ChatListener* listener, SessionClock clock = {})
         : ChatSessionClient(listener, std::make_unique<WsClientTransport>(), std::move(clock)) {}
+    // wss:// with these TLS options.
+    WsChatClient(ChatListener* listener, ClientTlsOptions tls, SessionClock clock = {})
+        : ChatSessionClient(listener, std::make_unique<WsClientTransport>(std::move(tls)), std::move(clock)) {
+    }
 };
 
 }  // namespace brimvale::platform

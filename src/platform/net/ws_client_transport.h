@@ -1,6 +1,8 @@
 // A client WebSocket connection driven by an io_context that the owner polls once per frame on the
 // main thread: no threads, no blocking. The transport of the realtime and chat network clients'
-// sessions. Incoming frames are queued and handed out by take(); nothing may call it from another thread.
+// sessions, as wss:// when its TLS options say so (the server's certificate and name checked; a refused
+// certificate closes it before it opens, with the reason). Incoming frames are queued and handed out by
+// take(); nothing may call it from another thread.
 #pragma once
 
 #include <boost/asio/io_context.hpp>
@@ -13,13 +15,14 @@
 #include <optional>
 #include <string>
 
+#include "platform/net/client_tls.h"
 #include "platform/net/client_transport.h"
 
 namespace brimvale::platform {
 
 class WsClientTransport final : public ClientTransport {
 public:
-    WsClientTransport();
+    explicit WsClientTransport(ClientTlsOptions tls = {});
     ~WsClientTransport() override;
     WsClientTransport(const WsClientTransport&) = delete;
     WsClientTransport& operator=(const WsClientTransport&) = delete;
@@ -45,9 +48,14 @@ public:
 private:
     struct Connection;
     void fail(const std::string& reason, bool byServer);
+    void secureHandshake();
+    void websocketHandshake();
     void readNext();
     void writeNext();
 
+    ClientTlsOptions tls_;
+    std::shared_ptr<boost::asio::ssl::context> tlsContext_;  // set when TLS is enabled and could be set up
+    std::string tlsSetupError_;
     boost::asio::io_context ioc_;
     std::shared_ptr<Connection> conn_;
     State state_ = State::Idle;

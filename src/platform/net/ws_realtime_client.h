@@ -13,6 +13,9 @@ class WsRealtimeClient final : public RealtimeSessionClient {
 public:
     explicit WsRealtimeClient(SessionClock clock = {})
         : RealtimeSessionClient(std::make_unique<WsClientTransport>(), std::move(clock)) {}
+    // wss:// with these TLS options.
+    explicit WsRealtimeClient(ClientTlsOptions tls, SessionClock clock = {})
+        : RealtimeSessionClient(std::make_unique<WsClientTransport>(std::move(tls)), std::move(clock)) {}
 };
 
 }  // namespace brimvale::platform

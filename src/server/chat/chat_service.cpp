@@ -174,8 +174,8 @@ void ChatService::accept(WsConnection::Socket socket) {
     connections_.accept(std::move(socket));
 }
 
-void ChatService::accept(WsConnection::Socket socket, WsConnection::Request request) {
-    connections_.accept(std::move(socket), std::move(request));
+void ChatService::accept(UpgradedStream stream, WsConnection::Request request) {
+    connections_.accept(std::move(stream), std::move(request));
 }
 
 void ChatService::stop() {

@@ -37,7 +37,7 @@ public:
     bool listen(const boost::asio::ip::tcp::endpoint& endpoint, std::string* error);
     unsigned short port() const;
     void accept(WsConnection::Socket socket);
-    void accept(WsConnection::Socket socket, WsConnection::Request request);
+    void accept(UpgradedStream stream, WsConnection::Request request);
     void stop();
 
 private:

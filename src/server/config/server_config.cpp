@@ -160,6 +160,9 @@ std::vector<Setting> allSettings() {
     s.push_back(stringSetting("server", "log_level", &ServerConfig::logLevel));
     s.push_back(intSetting("server", "max_body_bytes", &ServerConfig::maxBodyBytes));
     s.push_back(stringSetting("server", "title_id", &ServerConfig::titleId));
+    s.push_back(boolSetting("tls", "enabled", &ServerConfig::tlsEnabled));
+    s.push_back(pathSetting("tls", "certificate_file", &ServerConfig::tlsCertificateFile));
+    s.push_back(pathSetting("tls", "key_file", &ServerConfig::tlsKeyFile));
     s.push_back(pathSetting("storage", "data_dir", &ServerConfig::dataDir));
     s.push_back(stringSetting("storage", "database_url", &ServerConfig::databaseUrl));
     s.push_back(intSetting("storage", "pool_size", &ServerConfig::poolSize));
@@ -312,6 +315,14 @@ ConfigResult loadServerConfig(const std::filesystem::path& path, bool mustExist,
     if (config.dataDir.is_relative()) config.dataDir = baseDir / config.dataDir;
     if (config.adsPictureDir.empty()) config.adsPictureDir = config.dataDir / "ads";
     if (config.adsPictureDir.is_relative()) config.adsPictureDir = baseDir / config.adsPictureDir;
+    if (config.tlsCertificateFile.empty() != config.tlsKeyFile.empty()) {
+        result.error = "[tls] certificate_file and key_file go together: set both or neither";
+        return result;
+    }
+    if (!config.tlsCertificateFile.empty() && config.tlsCertificateFile.is_relative())
+        config.tlsCertificateFile = baseDir / config.tlsCertificateFile;
+    if (!config.tlsKeyFile.empty() && config.tlsKeyFile.is_relative())
+        config.tlsKeyFile = baseDir / config.tlsKeyFile;
     if (config.threads <= 0)
         config.threads = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (config.workers <= 0) config.workers = 1;

@@ -24,6 +24,12 @@ struct ServerConfig {
     // The title the game's logins name (the game's own services.playfab_title_id); others are refused.
     std::string titleId = "B71E4";
 
+    // [tls] The one port speaks TLS (HTTP, house ads, /realtime, /chat) when enabled. Without a certificate
+    // a self-signed development certificate is made in the data directory on first run and reused.
+    bool tlsEnabled = false;
+    std::filesystem::path tlsCertificateFile;  // PEM chain, the server's certificate first
+    std::filesystem::path tlsKeyFile;          // PEM private key of that certificate
+
     // [storage]
     std::filesystem::path dataDir;  // default: "brimvale-data" beside the config file (or the working dir)
     std::string databaseUrl = "sqlite";  // "sqlite", "sqlite:PATH" or "postgresql://..."

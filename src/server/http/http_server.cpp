@@ -7,10 +7,12 @@
 #include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
+#include <boost/beast/ssl.hpp>
 
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <type_traits>
 
 namespace brimvale::server::http {
 
@@ -68,39 +70,93 @@ bool serializeHeader(const Response& response, std::string& out) {
 }
 }  // namespace
 
-// One client connection: reads a request, hands it to the handler, writes the answer, repeats while the
-// client keeps the connection alive. All of its work runs on its own strand.
-class Session : public std::enable_shared_from_this<Session> {
+// What the server keeps of a connection to close it at shutdown.
+class Session {
 public:
-    Session(tcp::socket socket, HttpServer& server) : stream_(std::move(socket)), server_(server) {
+    virtual ~Session() = default;
+    // Called at shutdown: an idle connection closes now, a busy one after its answer.
+    virtual void closeWhenIdle() = 0;
+};
+
+namespace {
+
+constexpr auto kTlsHandshakeTimeout = std::chrono::seconds(10);
+
+// The two kinds of connection: Stream is beast::tcp_stream, or TlsStream over one.
+beast::tcp_stream& tcpOf(beast::tcp_stream& stream) {
+    return stream;
+}
+beast::tcp_stream& tcpOf(TlsStream& stream) {
+    return stream.next_layer();
+}
+
+}  // namespace
+
+// One client connection: (with TLS, the handshake first) reads a request, hands it to the handler, writes
+// the answer, repeats while the client keeps the connection alive. All of its work runs on its own
+// strand.
+template <typename Stream>
+class StreamSession final : public Session, public std::enable_shared_from_this<StreamSession<Stream>> {
+public:
+    static constexpr bool kTls = std::is_same_v<Stream, TlsStream>;
+
+    StreamSession(tcp::socket socket, HttpServer& server)
+        : executor_(socket.get_executor()), stream_(makeStream(std::move(socket), server)), server_(server) {
         beast::error_code ec;
-        auto endpoint = stream_.socket().remote_endpoint(ec);
+        auto endpoint = tcpOf(*stream_).socket().remote_endpoint(ec);
         if (!ec) clientAddress_ = endpoint.address().to_string();
     }
 
     void start() {
         server_.metrics_.connectionOpened();
-        asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->read(); });
+        asio::dispatch(executor_, [self = this->shared_from_this()] {
+            if constexpr (kTls) {
+                self->handshake();
+            } else {
+                self->read();
+            }
+        });
     }
 
-    ~Session() { server_.metrics_.connectionClosed(); }
+    ~StreamSession() override { server_.metrics_.connectionClosed(); }
 
-    // Called at shutdown: an idle connection closes now, a busy one after its answer.
-    void closeWhenIdle() {
-        asio::post(stream_.get_executor(), [self = shared_from_this()] {
+    void closeWhenIdle() override {
+        asio::post(executor_, [self = this->shared_from_this()] {
             self->closeAfterAnswer_ = true;
             if (!self->busy_) self->close();
         });
     }
 
 private:
+    static std::unique_ptr<Stream> makeStream(tcp::socket socket, HttpServer& server) {
+        if constexpr (kTls) {
+            return std::make_unique<Stream>(beast::tcp_stream(std::move(socket)), *server.options_.tls);
+        } else {
+            return std::make_unique<Stream>(std::move(socket));
+        }
+    }
+
+    void handshake() {
+        tcpOf(*stream_).expires_after(kTlsHandshakeTimeout);
+        stream_->async_handshake(
+            asio::ssl::stream_base::server, [self = this->shared_from_this()](beast::error_code ec) {
+                if (ec) {
+                    // Scanners and clients that refuse our certificate: not worth
+                    // more than a debug line each.
+                    spdlog::debug("tls handshake with {} failed: {}", self->clientAddress_, ec.message());
+                    return self->close();
+                }
+                self->read();
+            });
+    }
+
     void read() {
         parser_.emplace();
         parser_->body_limit(server_.options_.maxBodyBytes);
-        stream_.expires_after(server_.options_.idleTimeout);
+        tcpOf(*stream_).expires_after(server_.options_.idleTimeout);
         bhttp::async_read(
-            stream_, buffer_, *parser_,
-            [self = shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
+            *stream_, buffer_, *parser_,
+            [self = this->shared_from_this()](beast::error_code ec, std::size_t) { self->onRead(ec); });
     }
 
     void onRead(beast::error_code ec) {
@@ -138,12 +194,17 @@ private:
             if (buffer_.size() != 0) {
                 busy_ = true;
                 ++server_.inFlight_;
-                return write(errorResponse(400, "BadRequest", "MalformedRequest",
-                                           "Data followed the upgrade request"),
-                             false);
+                return write(
+                    errorResponse(400, "BadRequest", "MalformedRequest", "Data followed the upgrade request"),
+                    false);
             }
-            stream_.expires_never();
-            (*upgrade)(stream_.release_socket(), std::move(request));
+            tcpOf(*stream_).expires_never();
+            closed_ = true;  // the service owns the connection now
+            if constexpr (kTls) {
+                (*upgrade)(UpgradedStream(std::move(stream_)), std::move(request));
+            } else {
+                (*upgrade)(UpgradedStream(stream_->release_socket()), std::move(request));
+            }
             return;
         }
         busy_ = true;
@@ -151,12 +212,12 @@ private:
         keepAlive_ = request.keep_alive();
         unsigned version = request.version();
         std::uint64_t sequence = ++requests_;
-        Respond respond = [self = shared_from_this(), version, sequence](Response response) {
+        Respond respond = [self = this->shared_from_this(), version, sequence](Response response) {
             // A handler that answers twice: the first answer stands.
             std::uint64_t expected = sequence - 1;
             if (!self->answered_.compare_exchange_strong(expected, sequence)) return;
             response.version(version);
-            asio::dispatch(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
+            asio::dispatch(self->executor_, [self, response = std::move(response)]() mutable {
                 self->write(std::move(response), self->keepAlive_);
             });
         };
@@ -174,8 +235,8 @@ private:
         keepAlive = keepAlive && !closeAfterAnswer_ && !server_.stopping_;
         response.keep_alive(keepAlive);
         response_ = std::move(response);
-        stream_.expires_after(std::chrono::seconds(30));
-        auto done = [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+        tcpOf(*stream_).expires_after(std::chrono::seconds(30));
+        auto done = [self = this->shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
             self->onWrite(ec, keepAlive);
         };
         // The header goes out of a buffer kept by the connection, in one gathered write with the body: the
@@ -183,9 +244,9 @@ private:
         if (serializeHeader(response_, header_)) {
             std::array<asio::const_buffer, 2> buffers = {asio::buffer(header_),
                                                          asio::buffer(response_.body())};
-            asio::async_write(stream_, buffers, std::move(done));
+            asio::async_write(*stream_, buffers, std::move(done));
         } else {
-            bhttp::async_write(stream_, response_, std::move(done));
+            bhttp::async_write(*stream_, response_, std::move(done));
         }
     }
 
@@ -201,12 +262,16 @@ private:
 
     void close() {
         closed_ = true;
+        if (!stream_) return;  // handed over to a WebSocket service
+        // With TLS too the TCP side just ends: the answers carry their length, so no close_notify is
+        // needed to tell a complete answer from a cut one, and a peer cannot hold the connection open.
         beast::error_code ignored;
-        stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
-        stream_.close();
+        tcpOf(*stream_).socket().shutdown(tcp::socket::shutdown_send, ignored);
+        tcpOf(*stream_).close();
     }
 
-    beast::tcp_stream stream_;
+    asio::any_io_executor executor_;  // the connection's strand, also once the stream is handed over
+    std::unique_ptr<Stream> stream_;
     HttpServer& server_;
     beast::flat_buffer buffer_;
     std::optional<bhttp::request_parser<bhttp::string_body>> parser_;
@@ -280,9 +345,15 @@ void HttpServer::accept() {
         if (stopping_) return;
         if (!ec) {
             socket.set_option(tcp::no_delay(true), ec);
-            auto session = std::make_shared<Session>(std::move(socket), *this);
-            sessionStarted(session);
-            session->start();
+            if (options_.tls) {
+                auto session = std::make_shared<StreamSession<TlsStream>>(std::move(socket), *this);
+                sessionStarted(session);
+                session->start();
+            } else {
+                auto session = std::make_shared<StreamSession<beast::tcp_stream>>(std::move(socket), *this);
+                sessionStarted(session);
+                session->start();
+            }
         } else if (ec == asio::error::no_descriptors) {
             spdlog::warn("out of file descriptors; refusing a connection");
         }

@@ -1,11 +1,13 @@
 // brimvale-server's HTTP/1.1 listener (Boost.Beast) on a pool of threads, shared by every service on the
-// one port. Plain requests go to the Handler; every request on a registered WebSocket path is handed,
-// socket and request, to that path's UpgradeHandler (the realtime room and chat services use this), which
-// also answers the requests there that are no WebSocket upgrade.
+// one port, over TLS when the options carry a TLS context (each connection's handshake comes first).
+// Plain requests go to the Handler; every request on a registered WebSocket path is handed, connection
+// (plain socket or TLS stream) and request, to that path's UpgradeHandler (the realtime room and chat
+// services use this), which also answers the requests there that are no WebSocket upgrade.
 //
 // Threads: the Handler runs on a listener thread and must not block for long; it may hand work elsewhere
 // and call Respond later from any thread, exactly once. An UpgradeHandler also runs on a listener thread and
-// owns the socket from then on (it typically builds a websocket::stream over it and accepts the request).
+// owns the connection from then on (it typically builds a websocket::stream over it and accepts the
+// request).
 // Nothing the client sent after the upgrade request is lost: such a connection gets 400 instead.
 // Register upgrade handlers before start(). stop() is graceful: no new connections, requests being handled
 // are answered, idle connections close, then the threads end.
@@ -14,6 +16,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/context.hpp>
 #include <boost/beast/http.hpp>
 
 #include <atomic>
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include "server/http/metrics.h"
+#include "server/ws/upgraded_stream.h"
 
 namespace brimvale::server::http {
 
@@ -35,7 +39,9 @@ using Request = boost::beast::http::request<boost::beast::http::string_body>;
 using Response = boost::beast::http::response<boost::beast::http::string_body>;
 using Respond = std::function<void(Response)>;
 using Handler = std::function<void(Request request, const std::string& clientAddress, Respond respond)>;
-using UpgradeHandler = std::function<void(boost::asio::ip::tcp::socket socket, Request request)>;
+using server::TlsStream;
+using server::UpgradedStream;
+using UpgradeHandler = std::function<void(UpgradedStream stream, Request request)>;
 
 struct HttpServerOptions {
     std::string host = "127.0.0.1";
@@ -43,12 +49,16 @@ struct HttpServerOptions {
     int threads = 1;
     std::uint64_t maxBodyBytes = 64 * 1024;
     std::chrono::seconds idleTimeout{60};
+    // Set: every connection speaks TLS with this context's certificate. Null: plain HTTP.
+    std::shared_ptr<boost::asio::ssl::context> tls;
 };
 
 // A JSON or text answer with the usual headers; keep-alive is set by the listener.
 Response makeResponse(unsigned status, std::string body, const char* contentType = "application/json");
 
 class Session;
+template <typename Stream>
+class StreamSession;
 
 class HttpServer {
 public:
@@ -73,7 +83,8 @@ public:
     void stop(std::chrono::milliseconds grace = std::chrono::milliseconds(10000));
 
 private:
-    friend class Session;
+    template <typename Stream>
+    friend class StreamSession;
     void accept();
     void sessionStarted(const std::shared_ptr<Session>& s);
     const UpgradeHandler* upgradeHandlerFor(const std::string& path) const;

@@ -137,8 +137,8 @@ void RoomService::accept(WsConnection::Socket socket) {
     connections_.accept(std::move(socket));
 }
 
-void RoomService::accept(WsConnection::Socket socket, WsConnection::Request request) {
-    connections_.accept(std::move(socket), std::move(request));
+void RoomService::accept(UpgradedStream stream, WsConnection::Request request) {
+    connections_.accept(std::move(stream), std::move(request));
 }
 
 void RoomService::stop() {

@@ -52,7 +52,7 @@ public:
     // Takes over a connection accepted elsewhere: one that still has to send its upgrade request, or
     // one whose upgrade request an HTTP listener has already read.
     void accept(WsConnection::Socket socket);
-    void accept(WsConnection::Socket socket, WsConnection::Request request);
+    void accept(UpgradedStream stream, WsConnection::Request request);
 
     // Stops listening and drops every connection.
     void stop();

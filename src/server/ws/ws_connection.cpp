@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <boost/asio/bind_executor.hpp>
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
@@ -225,6 +226,15 @@ void WsConnection::readNext() {
         }
         in_.resize(std::max({in_.size(), need, inEnd_ + kMinReadSpace}));
     }
+    if (tls_) {
+        tls_->async_read_some(
+            net::buffer(in_.data() + inEnd_, in_.size() - inEnd_),
+            net::bind_executor(strand_,
+                               [self = shared_from_this()](boost::system::error_code ec, std::size_t bytes) {
+                                   self->onRead(ec, bytes);
+                               }));
+        return;
+    }
     socket_.readSome(in_.data() + inEnd_, in_.size() - inEnd_, shared_from_this(),
                      [](std::shared_ptr<void>&& self, const boost::system::error_code& ec,
                         std::size_t bytes) { static_cast<WsConnection*>(self.get())->onRead(ec, bytes); });
@@ -409,7 +419,9 @@ WsConnection::Flush WsConnection::writeOrDeferLocked() {
 
 WsConnection::Flush WsConnection::flushLocked() {
     if (socketClosed_ || blocked_ || !open_) return Flush::Done;
-    const int fd = socket_.native_handle();
+    const int fd = nativeHandle();
+    // TLS records are written by the stream, on the strand: everything goes out asynchronously.
+    if (tls_ && outPos_ < out_.size()) return deferRestLocked();
     while (outPos_ < out_.size()) {
         const auto n = ::send(fd, out_.data() + outPos_, out_.size() - outPos_, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (n > 0) {
@@ -417,14 +429,7 @@ WsConnection::Flush WsConnection::flushLocked() {
             continue;
         }
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            // The socket is full: the rest goes out by an asynchronous write; later frames wait in out_.
-            writing_.assign(out_, outPos_, std::string::npos);
-            out_.clear();
-            outPos_ = 0;
-            blocked_ = true;
-            return Flush::Blocked;
-        }
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return deferRestLocked();
         out_.clear();
         outPos_ = 0;
         sendClosed_ = true;
@@ -441,6 +446,29 @@ WsConnection::Flush WsConnection::flushLocked() {
     return Flush::Done;
 }
 
+WsConnection::Flush WsConnection::deferRestLocked() {
+    // The rest goes out by an asynchronous write (the socket is full, or the stream is TLS); later frames
+    // wait in out_.
+    writing_.assign(out_, outPos_, std::string::npos);
+    out_.clear();
+    outPos_ = 0;
+    blocked_ = true;
+    return Flush::Blocked;
+}
+
+int WsConnection::nativeHandle() {
+    return tls_ ? tls_->next_layer().socket().native_handle() : socket_.native_handle();
+}
+
+void WsConnection::closeSocket() {
+    boost::system::error_code ignored;
+    if (tls_) {
+        tls_->next_layer().socket().close(ignored);
+    } else {
+        socket_.close(ignored);
+    }
+}
+
 void WsConnection::afterFlush(Flush result) {
     if (result == Flush::Done) return;
     // Posted, never run inline: the caller may hold a lock of its own (a room's) or be inside a handler.
@@ -450,8 +478,7 @@ void WsConnection::afterFlush(Flush result) {
         } else if (!self->finished_) {
             std::lock_guard lock(self->outMutex_);
             self->socketClosed_ = true;
-            boost::system::error_code ignored;
-            self->socket_.close(ignored);  // the pending read fails and finishes the connection
+            self->closeSocket();  // the pending read fails and finishes the connection
         }
     });
 }
@@ -468,25 +495,28 @@ void WsConnection::flushNow() {
 
 void WsConnection::writeBlocked() {
     // writing_ belongs to this write until it completes: nothing else touches it while blocked_ holds.
-    net::async_write(socket_, net::buffer(writing_),
-                     [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
-                         Flush result;
-                         {
-                             std::lock_guard lock(self->outMutex_);
-                             self->blocked_ = false;
-                             self->writing_.clear();
-                             if (self->writing_.capacity() > kKeepOutCapacity)
-                                 std::string().swap(self->writing_);
-                             if (ec) {
-                                 self->out_.clear();
-                                 self->sendClosed_ = true;
-                                 result = self->socketClosed_ ? Flush::Done : Flush::Failed;
-                             } else {
-                                 result = self->flushLocked();
-                             }
-                         }
-                         self->afterFlush(result);
-                     });
+    auto done = [self = shared_from_this()](boost::system::error_code ec, std::size_t) {
+        Flush result;
+        {
+            std::lock_guard lock(self->outMutex_);
+            self->blocked_ = false;
+            self->writing_.clear();
+            if (self->writing_.capacity() > kKeepOutCapacity) std::string().swap(self->writing_);
+            if (ec) {
+                self->out_.clear();
+                self->sendClosed_ = true;
+                result = self->socketClosed_ ? Flush::Done : Flush::Failed;
+            } else {
+                result = self->flushLocked();
+            }
+        }
+        self->afterFlush(result);
+    };
+    if (tls_) {
+        net::async_write(*tls_, net::buffer(writing_), net::bind_executor(strand_, std::move(done)));
+    } else {
+        net::async_write(socket_, net::buffer(writing_), std::move(done));
+    }
 }
 
 void WsConnection::abort(CloseCause cause) {
@@ -500,8 +530,7 @@ void WsConnection::abort(CloseCause cause) {
         std::lock_guard lock(self->outMutex_);
         self->socketClosed_ = true;
         self->sendClosed_ = true;
-        boost::system::error_code ignored;
-        self->socket_.close(ignored);  // the pending read fails and finishes the connection
+        self->closeSocket();  // the pending read fails and finishes the connection
     });
 }
 
@@ -544,7 +573,7 @@ void WsConnection::finish(CloseCause cause) {
         sendClosed_ = true;
         socketClosed_ = true;
         out_.clear();
-        socket_.close(ignored);
+        closeSocket();
     }
     onClosed(cause);
     if (onFinished_) std::exchange(onFinished_, nullptr)();

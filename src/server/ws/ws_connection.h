@@ -1,8 +1,9 @@
 // One server-side WebSocket connection of the room or chat service: the upgrade handshake, then binary
 // messages in (our own RFC 6455 framing, a size limit per message, a token-bucket rate limit, a heartbeat
 // deadline) and out (one write buffer, a queue bounded in frames and in bytes). Services derive from it;
-// onFrame and onClosed run on the connection's strand. send(), the close calls and abort() may be
-// called from any thread, also while the caller holds its own lock (they never call back into it).
+// onFrame and onClosed run on the connection's strand. Over TLS the bytes go through the TLS stream the
+// HTTP listener handed over; plain connections use their socket directly. send(), the close calls and abort()
+// may be called from any thread, also while the caller holds its own lock (they never call back into it).
 #pragma once
 
 #include <boost/asio/basic_stream_socket.hpp>
@@ -25,6 +26,7 @@
 
 #include "server/ws/draining_socket.h"
 #include "server/ws/token_bucket.h"
+#include "server/ws/upgraded_stream.h"
 #include "server/ws/ws_frame_reader.h"
 #include "server/ws/ws_limits.h"
 
@@ -45,7 +47,12 @@ public:
     WsConnection(Socket socket, boost::asio::io_context& ioc, const WsLimits& limits);
     virtual ~WsConnection() = default;
 
-    // Reads the upgrade request itself, or takes one that another listener already read.
+    // Before start(): the connection runs over this TLS stream (its handshake done) instead of the socket it
+    // was made with (a closed one).
+    void adoptTls(std::unique_ptr<TlsStream> tls) { tls_ = std::move(tls); }
+
+    // Reads the upgrade request itself (plain connections only), or takes one that another listener
+    // already read.
     void start();
     void start(Request request);
 
@@ -98,11 +105,15 @@ private:
     void queueLocked(WsOpcode opcode, std::string_view payload);
     Flush writeOrDeferLocked();
     Flush flushLocked();
+    Flush deferRestLocked();
     void afterFlush(Flush result);
     void flushNow();
+    void closeSocket();
+    int nativeHandle();
 
     DrainingSocket socket_;
-    Executor strand_;  // the socket's executor: a strand of its own
+    std::unique_ptr<TlsStream> tls_;  // set: every byte goes through it, socket_ is unused
+    Executor strand_;                 // the socket's executor: a strand of its own
     Timer timer_;
     WsLimits limits_;
     TokenBucket bucket_;

@@ -15,9 +15,11 @@ struct WsService::Registry : std::enable_shared_from_this<Registry> {
     Registry(boost::asio::io_context& context, MakeConnection make)
         : ioc(context), makeConnection(std::move(make)) {}
 
-    void accept(WsConnection::Socket socket, std::optional<WsConnection::Request> request) {
+    void accept(WsConnection::Socket socket, std::optional<WsConnection::Request> request,
+                std::unique_ptr<TlsStream> tls = nullptr) {
         if (stopping) return;  // the socket closes as it goes out of scope
         auto connection = makeConnection(std::move(socket));
+        if (tls) connection->adoptTls(std::move(tls));
         {
             std::lock_guard lock(mutex);
             connections.emplace(connection.get(), connection);
@@ -66,8 +68,13 @@ void WsService::accept(WsConnection::Socket socket) {
     registry_->accept(std::move(socket), std::nullopt);
 }
 
-void WsService::accept(WsConnection::Socket socket, WsConnection::Request request) {
-    registry_->accept(std::move(socket), std::move(request));
+void WsService::accept(UpgradedStream stream, WsConnection::Request request) {
+    if (stream.isTls()) {
+        // The connection's own socket stays closed: the TLS stream carries its bytes.
+        registry_->accept(WsConnection::Socket(registry_->ioc), std::move(request), stream.takeTls());
+    } else {
+        registry_->accept(stream.takeSocket(), std::move(request));
+    }
 }
 
 void WsService::stop() {

@@ -29,9 +29,10 @@ public:
     unsigned short port() const;
 
     // Takes over a connection accepted elsewhere: one that still has to send its upgrade request, or
-    // one whose request an HTTP listener has already read. After stop() the socket is just closed.
+    // one whose request an HTTP listener has already read (a plain socket or a TLS stream). After stop()
+    // the connection is just closed.
     void accept(WsConnection::Socket socket);
-    void accept(WsConnection::Socket socket, WsConnection::Request request);
+    void accept(UpgradedStream stream, WsConnection::Request request);
 
     // Stops listening and drops every connection. Safe to call twice.
     void stop();

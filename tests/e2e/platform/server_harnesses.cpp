@@ -140,7 +140,7 @@ public:
     bool realTime() const override { return true; }
     std::unique_ptr<plat::BackendService> makeClient() override {
         return std::make_unique<plat::BackendHttpClient>(
-            plat::BackendHttpClientOptions{"127.0.0.1", port_, std::chrono::milliseconds(5000)});
+            plat::BackendHttpClientOptions{"127.0.0.1", port_, std::chrono::milliseconds(5000), {}});
     }
     // The server's social network double accepts "good-<user>".
     std::string socialToken(const std::string& socialUser) override { return "good-" + socialUser; }

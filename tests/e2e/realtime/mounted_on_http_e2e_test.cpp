@@ -62,10 +62,10 @@ TEST(MountedOnHttp, RequestsOnTheWebSocketPathsThatAreNoUpgradeGet400NamingThePr
     chatConfig.verifyToken = server::verifierFor(tokens);
     server::ChatService chat(http.ioContext(), chatConfig);
     http.addUpgradeHandler("/realtime",
-                           [&](boost::asio::ip::tcp::socket socket, server::http::Request request) {
+                           [&](server::http::UpgradedStream socket, server::http::Request request) {
                                rooms.accept(std::move(socket), std::move(request));
                            });
-    http.addUpgradeHandler("/chat", [&](boost::asio::ip::tcp::socket socket, server::http::Request request) {
+    http.addUpgradeHandler("/chat", [&](server::http::UpgradedStream socket, server::http::Request request) {
         chat.accept(std::move(socket), std::move(request));
     });
     std::string error;
@@ -134,10 +134,10 @@ TEST(MountedOnHttp, RoomAndChatServicesAnswerOnTheHttpPort) {
     chatConfig.verifyToken = server::verifierFor(tokens);
     server::ChatService chat(http.ioContext(), chatConfig);
     http.addUpgradeHandler("/realtime",
-                           [&](boost::asio::ip::tcp::socket socket, server::http::Request request) {
+                           [&](server::http::UpgradedStream socket, server::http::Request request) {
                                rooms.accept(std::move(socket), std::move(request));
                            });
-    http.addUpgradeHandler("/chat", [&](boost::asio::ip::tcp::socket socket, server::http::Request request) {
+    http.addUpgradeHandler("/chat", [&](server::http::UpgradedStream socket, server::http::Request request) {
         chat.accept(std::move(socket), std::move(request));
     });
     std::string error;

@@ -32,7 +32,7 @@ std::uint16_t unusedPort() {
 }
 
 TEST(BackendHttpClient, RefusedConnectionEndsInTheErrorContinuation) {
-    BackendHttpClient client({"127.0.0.1", unusedPort(), std::chrono::milliseconds(2000)});
+    BackendHttpClient client({"127.0.0.1", unusedPort(), std::chrono::milliseconds(2000), {}});
     int successes = 0;
     std::vector<BackendError> errors;
     client.loginWithCustomId(
@@ -49,7 +49,8 @@ TEST(BackendHttpClient, RefusedConnectionEndsInTheErrorContinuation) {
 TEST(BackendHttpClient, SilentServerEndsInATimeout) {
     boost::asio::io_context io;
     tcp::acceptor silent(io, tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"), 0));
-    BackendHttpClient client({"127.0.0.1", silent.local_endpoint().port(), std::chrono::milliseconds(200)});
+    BackendHttpClient client(
+        {"127.0.0.1", silent.local_endpoint().port(), std::chrono::milliseconds(200), {}});
     std::vector<BackendError> errors;
     client.sendRecoveryEmail({"T", "a@b.example"}, nullptr,
                              [&](const BackendError& e) { errors.push_back(e); });
@@ -60,7 +61,7 @@ TEST(BackendHttpClient, SilentServerEndsInATimeout) {
 }
 
 TEST(BackendHttpClient, CallsNeedingALoginFailLaterWithoutOne) {
-    BackendHttpClient client({"127.0.0.1", unusedPort(), std::chrono::milliseconds(500)});
+    BackendHttpClient client({"127.0.0.1", unusedPort(), std::chrono::milliseconds(500), {}});
     std::string code;
     client.getUserData({}, nullptr, [&](const BackendError& e) { code = e.code; });
     EXPECT_TRUE(code.empty());

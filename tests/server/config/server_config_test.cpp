@@ -62,6 +62,43 @@ TEST_F(ServerConfigTest, MistakesAreReportedNotIgnored) {
     EXPECT_TRUE(loadServerConfig(dir_ / "missing.toml", false, {}).ok) << "no file at all runs on defaults";
 }
 
+TEST_F(ServerConfigTest, TlsIsOffUnlessConfiguredAndItsFilesResolveBesideTheSettingsFile) {
+    auto defaults = loadServerConfig(write(""), true, {});
+    ASSERT_TRUE(defaults.ok) << defaults.error;
+    EXPECT_FALSE(defaults.config.tlsEnabled) << "plain HTTP for local development";
+    EXPECT_TRUE(defaults.config.tlsCertificateFile.empty());
+
+    auto fromFile = loadServerConfig(write(R"(
+[tls]
+enabled = true
+certificate_file = "certs/chain.pem"
+key_file = "/keys/server-key.pem"
+)"),
+                                     true, {});
+    ASSERT_TRUE(fromFile.ok) << fromFile.error;
+    EXPECT_TRUE(fromFile.config.tlsEnabled);
+    EXPECT_EQ(fromFile.config.tlsCertificateFile, dir_ / "certs/chain.pem");
+    EXPECT_EQ(fromFile.config.tlsKeyFile, std::filesystem::path("/keys/server-key.pem"));
+
+    auto fromEnv = loadServerConfig(write("[tls]\nenabled = true\n"), true,
+                                    {{"BRIMVALE_TLS_ENABLED", "false"},
+                                     {"BRIMVALE_TLS_CERTIFICATE_FILE", "/etc/brimvale/cert.pem"},
+                                     {"BRIMVALE_TLS_KEY_FILE", "/etc/brimvale/key.pem"}});
+    ASSERT_TRUE(fromEnv.ok) << fromEnv.error;
+    EXPECT_FALSE(fromEnv.config.tlsEnabled);
+    EXPECT_EQ(fromEnv.config.tlsCertificateFile, std::filesystem::path("/etc/brimvale/cert.pem"));
+    EXPECT_EQ(fromEnv.config.tlsKeyFile, std::filesystem::path("/etc/brimvale/key.pem"));
+}
+
+TEST_F(ServerConfigTest, ACertificateWithoutItsKeyOrAKeyWithoutItsCertificateIsRefused) {
+    for (const char* text : {"[tls]\nenabled = true\ncertificate_file = \"c.pem\"\n",
+                             "[tls]\nenabled = true\nkey_file = \"k.pem\"\n", "[tls]\nenabled = \"yes\"\n"}) {
+        auto r = loadServerConfig(write(text), true, {});
+        EXPECT_FALSE(r.ok) << text;
+        EXPECT_NE(r.error.find("tls"), std::string::npos) << r.error;
+    }
+}
+
 TEST_F(ServerConfigTest, EveryWebSocketLimitComesFromTheFileOrItsEnvironmentVariable) {
     auto file = write(R"(
 [realtime]

@@ -27,13 +27,14 @@ class HttpServerTest : public ::testing::Test {
 protected:
     void start() {
         server_ = std::make_unique<HttpServer>(
-            HttpServerOptions{"127.0.0.1", 0, 2, 1024, std::chrono::seconds(5)},
+            HttpServerOptions{"127.0.0.1", 0, 2, 1024, std::chrono::seconds(5), nullptr},
             [](Request request, const std::string& client, Respond respond) {
                 respond(makeResponse(200, std::string(request.target()) + " from " + client, "text/plain"));
             },
             metrics_);
-        server_->addUpgradeHandler("/ws", [this](tcp::socket socket, Request request) {
+        server_->addUpgradeHandler("/ws", [this](UpgradedStream stream, Request request) {
             upgradedTarget_ = std::string(request.target());
+            tcp::socket socket = stream.takeSocket();
             // The hook owns the socket now: answer it directly, as a WebSocket service would.
             boost::asio::write(socket, boost::asio::buffer(std::string("taken over")));
         });
@@ -69,7 +70,7 @@ TEST_F(HttpServerTest, BindGivesThePortBeforeAnyThreadServesSoSettingsNamingItAr
     // written once between bind() and start() and only read by the handler threads after.
     std::string linkBase;
     server_ = std::make_unique<HttpServer>(
-        HttpServerOptions{"127.0.0.1", 0, 2, 1024, std::chrono::seconds(5)},
+        HttpServerOptions{"127.0.0.1", 0, 2, 1024, std::chrono::seconds(5), nullptr},
         [&linkBase](Request, const std::string&, Respond respond) {
             respond(makeResponse(200, linkBase + " from 127.0.0.1", "text/plain"));
         },
@@ -106,7 +107,7 @@ TEST_F(HttpServerTest, OversizedAndMalformedRequestsGetErrorsAndCount) {
 TEST_F(HttpServerTest, StopAnswersARequestWhoseAnswerIsStillBeingPrepared) {
     std::promise<Respond> pending;
     server_ = std::make_unique<HttpServer>(
-        HttpServerOptions{"127.0.0.1", 0, 1, 1024, std::chrono::seconds(5)},
+        HttpServerOptions{"127.0.0.1", 0, 1, 1024, std::chrono::seconds(5), nullptr},
         [&](Request, const std::string&, Respond respond) { pending.set_value(std::move(respond)); },
         metrics_);
     std::string error;
@@ -159,7 +160,7 @@ std::string beastBytes(Response res, unsigned version, bool keepAlive) {
 
 TEST_F(HttpServerTest, AnswersOnTheWireAreTheBytesBeastWouldWriteAndASecondAnswerIsDropped) {
     server_ = std::make_unique<HttpServer>(
-        HttpServerOptions{"127.0.0.1", 0, 1, 1024, std::chrono::seconds(5)},
+        HttpServerOptions{"127.0.0.1", 0, 1, 1024, std::chrono::seconds(5), nullptr},
         [](Request request, const std::string&, Respond respond) {
             std::string target(request.target());
             respond(answerFor(target));
