@@ -9,6 +9,7 @@
 
 #include "server/backend/json_string.h"
 #include "server/backend/request_fields.h"
+#include "server/http/form_text.h"
 #include "server/tokens/crypto.h"
 
 namespace brimvale::server {
@@ -97,65 +98,6 @@ http::Response okAnswerText(const std::string& dataText) {
     return http::makeResponse(200, std::move(body));
 }
 
-std::string htmlPage(const std::string& title, const std::string& inner) {
-    return "<!doctype html><html><head><meta charset=\"utf-8\"><title>" + title +
-           "</title></head><body><h1>" + title + "</h1>" + inner + "</body></html>\n";
-}
-
-std::string urlDecode(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '+') {
-            out.push_back(' ');
-        } else if (c == '%' && i + 2 < text.size() &&
-                   std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-                   std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out.push_back(static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16)));
-            i += 2;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
-json parseForm(std::string_view text) {
-    json out = json::object();
-    while (!text.empty()) {
-        auto amp = text.find('&');
-        std::string_view pair = text.substr(0, amp);
-        auto eq = pair.find('=');
-        if (eq != std::string_view::npos) out[urlDecode(pair.substr(0, eq))] = urlDecode(pair.substr(eq + 1));
-        if (amp == std::string_view::npos) break;
-        text.remove_prefix(amp + 1);
-    }
-    return out;
-}
-
-std::string htmlEscape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '&':
-                out += "&amp;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
-    return out;
-}
-
 // The page a person sees after posting the reset form: what happened, in their words. Only an unknown,
 // used or expired token is an "expired link"; a refused password or a rate limit say so, and a rate
 // limit carries Retry-After as the JSON answer does.
@@ -163,7 +105,8 @@ http::Response formPage(const std::optional<ApiError>& error) {
     const char* html = "text/html; charset=utf-8";
     if (!error) {
         return http::makeResponse(
-            200, htmlPage("Password changed", "<p>You can log in with the new password now.</p>"), html);
+            200, http::htmlPage("Password changed", "<p>You can log in with the new password now.</p>"),
+            html);
     }
     std::string text;
     if (error->code == "InvalidResetToken") {
@@ -177,7 +120,8 @@ http::Response formPage(const std::optional<ApiError>& error) {
         text = "The server could not change the password just now. Try again later with the same link.";
     }
     auto res = http::makeResponse(
-        error->status, htmlPage("The password was not changed", "<p>" + htmlEscape(text) + "</p>"), html);
+        error->status,
+        http::htmlPage("The password was not changed", "<p>" + http::htmlEscape(text) + "</p>"), html);
     if (error->retryAfterSeconds > 0)
         res.set(bhttp::field::retry_after, std::to_string(error->retryAfterSeconds));
     return res;
@@ -259,18 +203,18 @@ void BackendApi::handle(http::Request request, const std::string& clientAddress,
         std::string token;
         auto q = target.find('?');
         if (q != std::string_view::npos) {
-            json query = parseForm(target.substr(q + 1));
-            if (query.contains("token")) token = query["token"].get<std::string>();
+            const auto query = http::parseForm(target.substr(q + 1));
+            if (auto found = query.find("token"); found != query.end()) token = found->second;
         }
         std::string page =
             isTokenText(token)
-                ? htmlPage("Choose a new password",
-                           "<form method=\"post\" action=\"/v1/ResetPassword\">"
-                           "<input type=\"hidden\" name=\"token\" value=\"" +
-                               token +
-                               "\"><input type=\"password\" name=\"password\" minlength=\"6\" "
-                               "maxlength=\"100\" required><button>Save</button></form>")
-                : htmlPage("This link is not valid", "<p>Ask for a new e-mail from the game.</p>");
+                ? http::htmlPage("Choose a new password",
+                                 "<form method=\"post\" action=\"/v1/ResetPassword\">"
+                                 "<input type=\"hidden\" name=\"token\" value=\"" +
+                                     token +
+                                     "\"><input type=\"password\" name=\"password\" minlength=\"6\" "
+                                     "maxlength=\"100\" required><button>Save</button></form>")
+                : http::htmlPage("This link is not valid", "<p>Ask for a new e-mail from the game.</p>");
         return respond(http::makeResponse(isTokenText(token) ? 200 : 400, page, "text/html; charset=utf-8"));
     }
 
@@ -291,7 +235,7 @@ void BackendApi::handle(http::Request request, const std::string& clientAddress,
     bool formAnswer = false;
     std::string contentType(request[bhttp::field::content_type]);
     if (name == "ResetPassword" && contentType.rfind("application/x-www-form-urlencoded", 0) == 0) {
-        call.body = parseForm(request.body());
+        call.body = json(http::parseForm(request.body()));
         formAnswer = true;
     } else if (request.body().empty()) {
         call.body = json::object();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "server/http/form_text.h"
 #include "server/social/png_picture.h"
 #include "server/tokens/crypto.h"
 
@@ -14,78 +15,6 @@ using json = nlohmann::json;
 namespace bhttp = boost::beast::http;
 
 namespace {
-
-std::string decode(std::string_view text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c == '+') {
-            out.push_back(' ');
-        } else if (c == '%' && i + 2 < text.size() &&
-                   std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
-                   std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
-            out.push_back(static_cast<char>(std::stoi(std::string(text.substr(i + 1, 2)), nullptr, 16)));
-            i += 2;
-        } else {
-            out.push_back(c);
-        }
-    }
-    return out;
-}
-
-std::map<std::string, std::string> parseForm(std::string_view text) {
-    std::map<std::string, std::string> out;
-    while (!text.empty()) {
-        const auto amp = text.find('&');
-        const std::string_view pair = text.substr(0, amp);
-        const auto eq = pair.find('=');
-        if (eq != std::string_view::npos) out[decode(pair.substr(0, eq))] = decode(pair.substr(eq + 1));
-        if (amp == std::string_view::npos) break;
-        text.remove_prefix(amp + 1);
-    }
-    return out;
-}
-
-std::string htmlEscape(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        switch (c) {
-            case '<':
-                out += "&lt;";
-                break;
-            case '>':
-                out += "&gt;";
-                break;
-            case '&':
-                out += "&amp;";
-                break;
-            case '"':
-                out += "&quot;";
-                break;
-            case '\'':
-                out += "&#39;";
-                break;
-            default:
-                out.push_back(c);
-        }
-    }
-    return out;
-}
-
-std::string encode(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
-            out.push_back(static_cast<char>(c));
-        } else {
-            out.push_back('%');
-            out.push_back(hex[c >> 4]);
-            out.push_back(hex[c & 15]);
-        }
-    }
-    return out;
-}
 
 http::Response graphError(unsigned status, const std::string& message, int code = 100) {
     json body = {{"error", {{"message", message}, {"type", "OAuthException"}, {"code", code}}}};
@@ -144,7 +73,7 @@ http::Response SocialEmulator::handle(const http::Request& request) {
     const auto q = target.find('?');
     const std::string path = target.substr(0, q);
     const auto query = q == std::string::npos ? std::map<std::string, std::string>{}
-                                              : parseForm(std::string_view(target).substr(q + 1));
+                                              : http::parseForm(std::string_view(target).substr(q + 1));
     std::lock_guard lock(mutex_);
     return route(request, path.substr(std::string("/graph").size()), query);
 }
@@ -157,7 +86,7 @@ http::Response SocialEmulator::route(const http::Request& request, const std::st
         auto it = query.find(name);
         return it == query.end() ? std::string() : it->second;
     };
-    const auto form = post ? parseForm(request.body()) : std::map<std::string, std::string>{};
+    const auto form = post ? http::parseForm(request.body()) : std::map<std::string, std::string>{};
     auto field = [&form](const char* name) {
         auto it = form.find(name);
         return it == form.end() ? std::string() : it->second;
@@ -204,7 +133,8 @@ http::Response SocialEmulator::route(const http::Request& request, const std::st
         if (chosen.empty()) return http::makeResponse(200, loginPage(redirect), "text/html; charset=utf-8");
         User& u = userNamed(chosen.substr(0, 100));
         http::Response r = http::makeResponse(302, "", "text/plain");
-        r.set(bhttp::field::location, redirect + "#access_token=" + encode(u.token) + "&user_id=" + u.id);
+        r.set(bhttp::field::location,
+              redirect + "#access_token=" + http::urlEncode(u.token) + "&user_id=" + u.id);
         return r;
     }
 
@@ -282,12 +212,12 @@ http::Response SocialEmulator::route(const http::Request& request, const std::st
 std::string SocialEmulator::loginPage(const std::string& redirect) const {
     std::string list;
     for (const auto& [id, u] : users_)
-        list += "<li><a href=\"?redirect_uri=" + encode(redirect) + "&amp;name=" + encode(u.name) + "\">" +
-                htmlEscape(u.name) + "</a></li>";
+        list += "<li><a href=\"?redirect_uri=" + http::urlEncode(redirect) +
+                "&amp;name=" + http::urlEncode(u.name) + "\">" + http::htmlEscape(u.name) + "</a></li>";
     return "<!doctype html><html><head><meta charset=\"utf-8\"><title>Log in</title></head><body>"
            "<h1>Log in to the social network emulator</h1><ul>" +
            list + "</ul><form method=\"get\"><input type=\"hidden\" name=\"redirect_uri\" value=\"" +
-           htmlEscape(redirect) +
+           http::htmlEscape(redirect) +
            "\"><label>New test user <input name=\"name\" maxlength=\"100\"></label> <button>Log "
            "in</button></form>"
            "</body></html>\n";
