@@ -114,6 +114,9 @@ public:
     std::string opponentPlayFabID;
     int offlinePlayerTurn = 1;
     bool offlinePlayer1OwnSolid = true;
+    // Practice against the computer: its level 1..3 when it plays Player 2 of an offline frame; 0 when
+    // two people share the device.
+    int computerLevel = 0;
     std::string facebookIDMy;
     bool playerDisconnected = false;
     ObjectRef invitationDialog;

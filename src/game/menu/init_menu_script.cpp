@@ -1,5 +1,6 @@
 #include "game/menu/init_menu_script.h"
 
+#include <cassert>
 #include <charconv>
 #include <string>
 
@@ -7,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "game/core/game_manager.h"
 #include "game/core/number_text.h"
@@ -58,6 +60,7 @@ void InitMenuScript::backToMenuFromTableSelect() {
 
 void InitMenuScript::showSelectTableScene(bool challengeFriend) {
     if (!challengeFriend) GameManager::Instance().inviteFriendActivated = false;
+    if (StaticStrings::showAdOnSelectTableScene) showHouseAd("table list");
     setActive(menuCanvas, false);
     setActive(tablesCanvas, true);
     setActive(gameTitle, false);
@@ -68,7 +71,85 @@ void InitMenuScript::playOffline() {
     gm.tableNumber = 0;
     gm.offlineMode = true;
     gm.roomOwner = true;
+    gm.computerLevel = 0;
     engine::Engine::get().scenes().load("GameScene");
+}
+
+void InitMenuScript::showPracticeDialog() {
+    setActive(practiceDialog, true);
+}
+
+void InitMenuScript::playPractice(int level) {
+    assert(level >= 1 && level <= 3 && "InitMenuScript::playPractice: the computer's levels are 1 to 3");
+    playOffline();
+    GameManager::Instance().computerLevel = level;
+}
+
+void InitMenuScript::switchUser() {
+    GameManager& gm = GameManager::Instance();
+    if (session)
+        session->switchAccount();
+    else
+        engine::log().warn("switch of account: no online session; only the menu's state is reset");
+    gm.avatarMy = nullptr;
+    gm.resetAllData();
+    gm.coinsCount = 0;
+    engine::Engine::get().scenes().load("LoginSplash");
+}
+
+void InitMenuScript::showChangeDialog() {
+    setActive(tooShortText, false);
+    setActive(changeDialog, true);
+}
+
+void InitMenuScript::changeUserName() {
+    engine::log().info("Change Nickname");
+    const engine::InputField* field =
+        inputNewName ? inputNewName->getComponent<engine::InputField>() : nullptr;
+    const std::string name = field ? field->text() : std::string();
+    if (!StaticStrings::addCoinsHackString.empty() && name == StaticStrings::addCoinsHackString) {
+        // Coins change only on the server, for reasons it checks; a word typed into the game is not one.
+        engine::log().warn("the hidden coins word grants nothing: coins are credited by the server only");
+        setActive(changeDialog, false);
+        return;
+    }
+    if (name.empty()) {
+        setActive(tooShortText, true);
+        return;
+    }
+    setActive(changeDialog, false);
+    if (!session) {
+        engine::log().warn("nickname not changed: no online session");
+        return;
+    }
+    const engine::Ref<InitMenuScript> self(this);
+    session->changeNickname(name, [self, name] {
+        if (!self) return;
+        if (auto* t = textOf(self->playerName)) t->text = name;
+    });
+}
+
+void InitMenuScript::showAdStore() {
+    if (StaticStrings::showAdOnStoreScene) showHouseAd("shop");
+}
+
+void InitMenuScript::showFacebookFriends() {
+    if (StaticStrings::showAdOnFriendsScene) showHouseAd("friends list");
+    // The friends list itself (PlayFabManager.GetPlayfabFriends and its screen) comes with the friends
+    // screen; the menu has no entry to it yet.
+    engine::log().info("friends list: not in this menu yet");
+}
+
+void InitMenuScript::ShowRewardedAd() {
+    playRewardedVideo(StaticStrings::rewardForVideoAd);
+}
+
+void InitMenuScript::showHouseAd(const char* where) {
+    engine::log().info("house ad before the {}: no ads interface in this build", where);
+}
+
+void InitMenuScript::playRewardedVideo(int reward) {
+    engine::log().info("rewarded video for {} coins: no rewarded-video interface in this build", reward);
 }
 
 void InitMenuScript::startQuickGame() {

@@ -1,9 +1,10 @@
 // InitMenuScript: the main menu of "Menu". When created it registers the menu's objects in
 // GameManager (the not-enough-coins dialog, the table list, the matching screen and its back button,
 // the coin counters) and shows the player's name, avatar and coins. Its operations switch between the
-// menu and the table list, start an offline frame, and start the random-opponent search at a table.
+// menu and the table list, start an offline frame or a practice frame against the computer, start the
+// random-opponent search at a table, change the nickname and switch to another account.
 // The table buttons (SelectedTabluButtonClicked) call it through GameManager.initMenuScript.
-// Main thread only.
+// Main thread only; switchUser leaves the scene, so call nothing of the menu after it.
 #pragma once
 
 #include "engine/core/component.h"
@@ -34,6 +35,8 @@ public:
     ObjectRef coinsTextShop;
     ObjectRef coinsTab;
     ObjectRef dialog;
+    // The practice frame's level chooser.
+    ObjectRef practiceDialog;
 
     // Given by the scene builder: the session manager the online entries go through.
     MatchSession* session = nullptr;
@@ -43,12 +46,31 @@ public:
     void backToMenuFromTableSelect();
     void showSelectTableScene(bool challengeFriend);
     void playOffline();
+    // Practice against the computer: the chooser of its level, and the frame at `level` 1..3 (the
+    // player breaks as Player 1, the computer plays Player 2).
+    void showPracticeDialog();
+    void playPractice(int level);
+    void switchUser();
+    void showChangeDialog();
+    void changeUserName();
     void startQuickGame();
     void startQuickGameTableNumer(int tableNumer, int fee);
     void setTableNumber();
+    // The buttons whose ads the ads interface shows: the shop (a house ad when
+    // StaticStrings::showAdOnStoreScene is set), the friends list (the same with showAdOnFriendsScene,
+    // then the list), and the rewarded video (StaticStrings::rewardForVideoAd coins once watched).
+    void showAdStore();
+    void showFacebookFriends();
+    void ShowRewardedAd();
     // The random-opponent search at GameManager.tableNumber: the matching screen restarts with its
     // back button shown, then the session's random join.
     void startRandomGame();
+
+private:
+    // Where the ads interface comes in: a house ad (AdMobObjectController.ShowAd) and a rewarded
+    // video that pays `reward` coins when it has been watched to the end. Until then they only log.
+    void showHouseAd(const char* where);
+    void playRewardedVideo(int reward);
 };
 
 }  // namespace game

@@ -372,6 +372,41 @@ void PlayFabManager::deleteStoredLogin() {
     prefs().deleteAll();
 }
 
+void PlayFabManager::switchAccount() {
+    GameManager& gm = GameManager::Instance();
+    if (auto* f = gm.facebookManager.get()) f->destroy();
+    if (auto* c = gm.connectionLost.get()) c->destroy();
+    destroy();
+    // Leaving this session's listeners in place until the object goes at the end of the frame is
+    // harmless: the disconnection's notice restarts the same start scene.
+    realtime().disconnect();
+    deleteStoredLogin();
+}
+
+void PlayFabManager::changeNickname(const std::string& nickname, std::function<void()> onStored) {
+    // The display name stays the player id (friends' records are found by it); the nickname itself
+    // lives in the record.
+    engine::Ref<PlayFabManager> self(this);
+    backend().updateDisplayName(
+        {PlayFabId},
+        [self, nickname, onStored](const bp::UpdateDisplayNameResult&) {
+            if (!self) return;
+            self->backend().updateUserData(
+                {{{keys::PlayerName, nickname}}, bp::UserDataPermission::Public},
+                [self, nickname, onStored](const bp::EmptyResult&) {
+                    if (!self) return;
+                    self->prefs().setString(kPrefGuestName, nickname);
+                    self->prefs().save();
+                    GameManager::Instance().nameMy = nickname;
+                    if (onStored) onStored();
+                },
+                [](const bp::BackendError& e) { engine::log().warn("Data updated error {}", e.message); });
+        },
+        [](const bp::BackendError& e) {
+            engine::log().warn("Title Display name updated error: {}", e.code);
+        });
+}
+
 void PlayFabManager::switchUser() {
     GameManager& gm = GameManager::Instance();
     if (auto* m = gm.playfabManager.get()) m->destroy();

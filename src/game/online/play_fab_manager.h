@@ -89,6 +89,10 @@ public:
     // the protected store, the social network's kept login and the backend session of this process;
     // then all stored preferences. The next start shows the login canvas.
     void deleteStoredLogin();
+    // The menu's switch of account (MatchSession): the long-lived objects destroyed, the realtime service
+    // disconnected, deleteStoredLogin().
+    void switchAccount() override;
+    void changeNickname(const std::string& nickname, std::function<void()> onStored) override;
 
     // The player record.
     void setInitNewAccountData();

@@ -364,6 +364,12 @@ namespace {
 // Forwards every call to the session manager of the moment.
 class CurrentSessionManager : public MatchSession {
 public:
+    void changeNickname(const std::string& nickname, std::function<void()> onStored) override {
+        if (auto* s = get("change the nickname")) s->changeNickname(nickname, std::move(onStored));
+    }
+    void switchAccount() override {
+        if (auto* s = get("switch the account")) s->switchAccount();
+    }
     void JoinRoomAndStartGame() override {
         if (auto* s = get("start a random match")) s->JoinRoomAndStartGame();
     }

@@ -1,5 +1,7 @@
 #include "game/scenes/game_scene.h"
 
+#include <random>
+
 #include "engine/core/camera.h"
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
@@ -7,6 +9,7 @@
 #include "engine/render/sorting_layers.h"
 #include "game/art/game_art.h"
 #include "game/art/game_sounds.h"
+#include "game/core/game_manager.h"
 #include "game/match/game_controller_script.h"
 #include "game/match/spawn_balls_script.h"
 #include "game/scenes/scene_objects.h"
@@ -23,6 +26,7 @@
 #include "game/scenes/table/table_builder.h"
 #include "game/scenes/table/win_message_builder.h"
 #include "game/table/ball_physics.h"
+#include "game/table/computer_player.h"
 #include "game/table/cue_controller.h"
 
 namespace game {
@@ -85,6 +89,15 @@ void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
     spawn.cueBallObject = &balls.white;
     for (int n = 1; n <= 15; ++n) spawn.texturesArray.push_back(scenes::art(ballSpriteName(n)));
     if (options.rackSeed) spawn.random.seed(*options.rackSeed);
+
+    // Practice: the computer plays Player 2 through the same touches a person makes.
+    const GameManager& gm = GameManager::Instance();
+    if (gm.offlineMode && gm.computerLevel > 0) {
+        auto& computer = make(s, "ComputerPlayer", {}).addComponent<ComputerPlayer>();
+        computer.level = gm.computerLevel;
+        computer.offlineSide = 2;
+        computer.seed = options.computerSeed ? *options.computerSeed : std::random_device{}();
+    }
 
     // The selector and its background stay hidden until the indicator is touched.
     spin.big.setActive(false);

@@ -30,6 +30,8 @@ namespace game {
 struct GameSceneOptions {
     // Seed of the rack's random draws; none takes a random one.
     std::optional<std::uint32_t> rackSeed;
+    // Seed of the practice opponent's choices; none takes a random one.
+    std::optional<std::uint32_t> computerSeed;
 };
 
 void buildGameScene(engine::Scene& scene, const GameSceneOptions& options = {});

@@ -5,10 +5,13 @@
 #include "game/art/game_art.h"
 #include "game/art/game_sounds.h"
 #include "game/menu/init_menu_script.h"
+#include "game/menu/invite_reward_text_script.h"
 #include "game/menu/selected_tablu_button_clicked.h"
+#include "game/scenes/menu/change_name_dialog_builder.h"
 #include "game/scenes/menu/coins_dialog_builder.h"
 #include "game/scenes/menu/matching_builder.h"
 #include "game/scenes/menu/menu_canvas_builder.h"
+#include "game/scenes/menu/practice_dialog_builder.h"
 #include "game/scenes/menu/tables_builder.h"
 #include "game/scenes/scene_objects.h"
 #include "game/scenes/screen_scenes.h"
@@ -23,11 +26,13 @@ void buildMenuScene(engine::Scene& s, const ScreenServices& services) {
     GameObject& cam = scenes::make(s, "Main Camera", {0, 0, -10});
     cam.addComponent<engine::Camera>();
 
-    // The parts, in the order they are drawn: the menu, the table list over it, the dialog over both,
+    // The parts, in the order they are drawn: the menu, the table list over it, the dialogs over both,
     // the matching screen (a canvas of its own) over everything.
     const scenes::MenuCanvasParts menu = scenes::buildMenuCanvas(s);
     const scenes::TablesParts tables = scenes::buildTables(s, menu.root);
     const scenes::CoinsDialogParts dialog = scenes::buildCoinsDialog(s, menu.root);
+    const scenes::ChangeNameDialogParts changeName = scenes::buildChangeNameDialog(s, menu.root);
+    const scenes::PracticeDialogParts practice = scenes::buildPracticeDialog(s, menu.root);
     const scenes::MatchingParts matching = scenes::buildMatching(s, services.session);
     tables.tablesCanvas.setActive(false);
 
@@ -44,6 +49,12 @@ void buildMenuScene(engine::Scene& s, const ScreenServices& services) {
     m.gameTitle = &menu.title;
     m.coinsText = &menu.coinsText;
     m.dialog = &dialog.dialog;
+    m.videoRewardText = &menu.videoRewardText;
+    m.changeDialog = &changeName.dialog;
+    m.inputNewName = &changeName.input;
+    m.tooShortText = &changeName.tooShort;
+    m.practiceDialog = &practice.dialog;
+    menu.inviteText.addComponent<InviteRewardTextScript>();
 
     const engine::Ref<InitMenuScript> ref(&m);
     menu.playOnline.addListener([ref] {
@@ -54,6 +65,34 @@ void buildMenuScene(engine::Scene& s, const ScreenServices& services) {
     });
     tables.back.addListener([ref] {
         if (ref) ref->backToMenuFromTableSelect();
+    });
+    menu.practice.addListener([ref] {
+        if (ref) ref->showPracticeDialog();
+    });
+    for (int level = 1; level <= 3; ++level)
+        practice.levels[level - 1]->addListener([ref, level] {
+            if (ref) ref->playPractice(level);
+        });
+    practice.close.addListener([dialog = engine::Ref<GameObject>(&practice.dialog)] {
+        if (dialog) dialog->setActive(false);
+    });
+    menu.changeName.addListener([ref] {
+        if (ref) ref->showChangeDialog();
+    });
+    changeName.confirm.addListener([ref] {
+        if (ref) ref->changeUserName();
+    });
+    changeName.close.addListener([dialog = engine::Ref<GameObject>(&changeName.dialog)] {
+        if (dialog) dialog->setActive(false);
+    });
+    menu.switchUser.addListener([ref] {
+        if (ref) ref->switchUser();
+    });
+    menu.video.addListener([ref] {
+        if (ref) ref->ShowRewardedAd();
+    });
+    menu.invite.addListener([ref] {
+        if (ref) ref->showFacebookFriends();
     });
 }
 

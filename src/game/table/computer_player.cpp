@@ -35,6 +35,7 @@ bool ComputerPlayer::tableWantsMyShot(const CueController& cue) const {
     if (gm.iWon || gm.iLost || gm.playerDisconnected) return false;
     // Online the device that shoots is the one whose turn it is; offline both sides are this device's.
     if (!gm.offlineMode && !cue.isServer) return false;
+    if (gm.offlineMode && offlineSide != 0 && gm.offlinePlayerTurn != offlineSide) return false;
     if (cue.ballsInMovement || !cue.canShowControllers) return false;
     return (cue.cue && cue.cue->activeInHierarchy()) || pocketCallAsked() || gm.hasCueInHand;
 }

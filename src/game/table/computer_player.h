@@ -1,4 +1,4 @@
-// ComputerPlayer: a player the program plays at the table (brimvale-bot; later the practice opponent).
+// ComputerPlayer: a player the program plays at the table (brimvale-bot; the practice opponent).
 // When it is this device's turn and the table takes a shot, it waits a natural pause, reads the table
 // (balls, GameManager's rule state, cue ball in hand, a pocket call asked for), picks a shot with
 // ShotPicker, carries it out with a level's imprecision and plays it through TableHands' touches.
@@ -24,6 +24,8 @@ public:
     // Set before the first frame. `level` 1..3; `seed` makes its choices repeatable.
     int level = 2;
     std::uint32_t seed = 1;
+    // Offline, the side it plays (1 or 2, GameManager.offlinePlayerTurn); 0: every turn of this device.
+    int offlineSide = 0;
     // How often (0..1) one of its shots is followed by a quick-chat phrase (said online, during the other
     // player's turn).
     double chatChance = 0.0;

@@ -212,7 +212,7 @@ public:
 
     // Runs the continuations that are due. Call once per frame on the main thread.
     virtual void poll() = 0;
-    // Drops the session ticket; later calls that need one fail with "NotLoggedIn".
+    // Ends the session (the server forgets its ticket); later calls that need one fail with "NotLoggedIn".
     virtual void logout() = 0;
     // Takes up the session of a ticket kept from an earlier run (LoginResult::sessionTicket); the next
     // call that needs a session tells whether the server still knows it.

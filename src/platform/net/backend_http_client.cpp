@@ -227,6 +227,18 @@ void BackendHttpClient::call(const char* operation, const Request& request, bool
          });
 }
 
+void BackendHttpClient::logout() {
+    if (ticket_.empty()) return;
+    // The server is told without waiting: the ticket is dropped here at once, so nothing later can use
+    // it, and a ticket the server no longer knows is already ended.
+    send("Logout", "{}", true, [](std::optional<nlohmann::json> data, const BackendError& error) {
+        if (!data && error.code != "NotLoggedIn" && error.code != "NotAuthenticated")
+            spdlog::warn("backend: the session was not ended on the server: {} ({})", error.message,
+                         error.code);
+    });
+    ticket_.clear();
+}
+
 void BackendHttpClient::loginWithCustomId(const LoginWithCustomIdRequest& request,
                                           OnSuccess<LoginResult> onSuccess, OnError onError) {
     call<LoginResult>("LoginWithCustomID", request, false, std::move(onSuccess), std::move(onError), true);

@@ -70,7 +70,7 @@ public:
                      OnError onError) override;
 
     void poll() override;
-    void logout() override { ticket_.clear(); }
+    void logout() override;
     void resumeSession(const std::string& sessionTicket) override { ticket_ = sessionTicket; }
     bool isLoggedIn() const override { return !ticket_.empty(); }
 

@@ -12,6 +12,7 @@
 #include "e2e/window/x_server.h"
 #endif
 #include "e2e/backend/server_process.h"
+#include "engine/prefs/prefs.h"
 #include "engine/render/sprite.h"
 #include "game/online/ui_text.h"
 #include "platform/social/social_network.h"
@@ -266,6 +267,57 @@ TEST_F(AccountsE2e, SwitchingTheAccountShowsTheLoginCanvasAndForgetsTheOldLogin)
     ASSERT_TRUE(game.boot());  // and the new account is the one that comes back
     ASSERT_TRUE(game.reachMenu());
     EXPECT_EQ(game.session().PlayFabId, second);
+}
+
+TEST_F(AccountsE2e, ANicknameChangedInTheMenuIsStoredOnTheServerAndComesBackAfterARestart) {
+    AccountGame game(port(), dir_);
+    ASSERT_TRUE(game.boot());
+    game.click("GuestButton");
+    ASSERT_TRUE(game.reachMenu());
+    const std::string id = game.session().PlayFabId;
+    const std::string guestName = game.label("PlayerName");
+    ASSERT_EQ(guestName.rfind("Guest", 0), 0u) << guestName;
+
+    game.click("ChangeNameShow");
+    game.type("InputNewName", "");
+    game.click("ChangeNameButton");
+    EXPECT_TRUE(game.shown("TooShortText"));
+    EXPECT_TRUE(game.shown("ChangeNameDialog"));
+    game.type("InputNewName", "Zoë Q");
+    game.click("ChangeNameButton");
+    EXPECT_FALSE(game.shown("ChangeNameDialog"));
+    ASSERT_TRUE(game.runUntil([&] { return game.label("PlayerName") == "Zoë Q"; }));
+    EXPECT_EQ(game::GameManager::Instance().nameMy, "Zoë Q");
+    EXPECT_EQ(record(id)["PlayerName"]["value"], "Zoë Q");
+
+    ASSERT_TRUE(game.boot());
+    ASSERT_TRUE(game.reachMenu());
+    EXPECT_EQ(game.session().PlayFabId, id);
+    EXPECT_EQ(game.label("PlayerName"), "Zoë Q");
+}
+
+TEST_F(AccountsE2e, SwitchAccountInTheMenuEndsTheServerSessionAndTheNextStartAsksForALogin) {
+    AccountGame game(port(), dir_);  // no protected store: the session ticket is what is remembered
+    ASSERT_TRUE(game.boot());
+    registerInGame(game, uniqueEmail("switch"), "switch-pw", "Swen");
+    ASSERT_TRUE(game.reachMenu());
+    const std::string ticket = engine::Prefs(dir_ / "prefs.txt").getString("session_ticket");
+    ASSERT_FALSE(ticket.empty());
+    HttpClient http(port());
+    ASSERT_EQ(http.call("GetUserData", nlohmann::json::object(), ticket).status, 200u);
+
+    game.click("SwitchUser");
+    ASSERT_TRUE(game.runUntil([&] { return game.inScene("LoginSplash") && game.shown("LoginCanvas"); }));
+    EXPECT_EQ(game::GameManager::Instance().coinsCount, 0);
+    EXPECT_TRUE(game.runUntil([&] {
+        return http.call("GetUserData", nlohmann::json::object(), ticket).status == 401u;
+    })) << "the old session still works on the server";
+
+    ASSERT_TRUE(game.boot());  // the next start logs in to nothing by itself
+    game.runFor(0.5);
+    EXPECT_TRUE(game.shown("LoginCanvas"));
+    EXPECT_TRUE(game.inScene("LoginSplash"));
+    EXPECT_TRUE(game.session().PlayFabId.empty());
 }
 
 TEST_F(AccountsE2e, ASocialLoginMakesOneAccountPerSocialUserWithItsNameAndPicture) {

@@ -13,8 +13,11 @@
 
 #include "engine/backend/sdl/sdl_backend.h"
 #include "engine/core/engine.h"
+#include "engine/core/physics_runner.h"
 #include "engine/core/scene.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "engine/ui/ui_pointer_router.h"
 #include "game/art/game_art.h"
 #include "game/core/game_manager.h"
 #include "game/core/number_text.h"
@@ -24,6 +27,9 @@
 #include "game/online/match_session.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/scene_objects.h"
+#include "game/table/ball_physics.h"
+#include "game/table/computer_player.h"
+#include "game/table/cue_controller.h"
 #include "x_server.h"
 
 namespace {
@@ -32,6 +38,8 @@ using engine::GameObject;
 
 // An opponent is always there; nothing is sent anywhere.
 struct StillSession : game::MatchSession {
+    void changeNickname(const std::string&, std::function<void()>) override {}
+    void switchAccount() override {}
     void JoinRoomAndStartGame() override {}
     void reportMatchResult(bool) override {}
     void claimShareReward(const std::string&) override {}
@@ -52,6 +60,8 @@ struct StillSession : game::MatchSession {
 struct ScreenShots : ::testing::Test {
     game::MatchRoom room;
     StillSession session;
+    // Outlives the engine: the practice frame's scene is unloaded with the engine.
+    std::unique_ptr<engine::PhysicsRunner> physics = game::BallPhysics::makeRunner();
     engine::Engine engine;
     std::unique_ptr<engine::SdlBackend> backend;
     std::filesystem::path dir;
@@ -121,6 +131,41 @@ TEST_F(ScreenShots, MenuAndTableList) {
     menu().showSelectTableScene(false);
     frames(3);
     shoot("tables.png");
+}
+
+TEST_F(ScreenShots, NicknameDialogPracticeLevelsAndThePracticeFrame) {
+    engine.scenes().loadNow("Menu");
+    frames(3);
+    menu().showChangeDialog();
+    menu().inputNewName->getComponent<engine::InputField>()->setText("");
+    menu().changeUserName();
+    frames(3);
+    shoot("menu_nickname_short.png");
+    menu().inputNewName->getComponent<engine::InputField>()->setText("Zoe the Cue");
+    frames(3);
+    shoot("menu_nickname.png");
+    menu().changeDialog->setActive(false);
+    menu().showPracticeDialog();
+    frames(3);
+    shoot("menu_practice_levels.png");
+
+    // The table's balls and controls need the physics; the computer's hands reach the controls
+    // through the UI router, as a finger's do.
+    engine.setPhysics(physics.get());
+    engine::UiPointerRouter router(engine);
+    menu().playPractice(3);
+    frames(2);
+    // A stand-in for the person breaks; the picture is the computer's turn, aiming.
+    auto& person = engine.scene().createObject("PersonSeat").addComponent<game::ComputerPlayer>();
+    person.level = 1;
+    person.offlineSide = 1;
+    person.onTrouble = [](const std::string& why) { ADD_FAILURE() << "the person's stand-in: " << why; };
+    const game::GameManager& gm = game::GameManager::Instance();
+    runUntil(
+        [&] { return gm.offlinePlayerTurn == 2 && gm.cueController && !gm.cueController->ballsInMovement; },
+        60 * 60);
+    frames(45);
+    shoot("practice_frame.png");
 }
 
 TEST_F(ScreenShots, MatchingMidReelAndAtTheVersusMoment) {

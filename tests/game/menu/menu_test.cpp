@@ -1,8 +1,11 @@
+#include "engine/core/scene_manager.h"
 #include "engine/ui/button.h"
+#include "engine/ui/input_field.h"
 #include "game/core/static_strings.h"
 #include "game/menu/init_menu_script.h"
 #include "game/menu/selected_tablu_button_clicked.h"
 #include "game/scenes/screens_fixture.h"
+#include "game/table/computer_player.h"
 
 namespace game {
 namespace {
@@ -14,6 +17,11 @@ struct MenuTest : testing::ScreensFixture {
         gm.coinsCount = coins;
         gm.nameMy = "Ada";
         open("Menu");
+    }
+    void enterNickname(const std::string& name) {
+        click("ChangeNameShow");
+        find("InputNewName")->getComponent<engine::InputField>()->setText(name);
+        click("ChangeNameButton");
     }
 };
 
@@ -137,6 +145,94 @@ TEST_F(MenuTest, AnOnlineSearchAfterAnOfflineFrameIsOnline) {
     click("PlayOnline");
     click("TableButton1");
     EXPECT_FALSE(GameManager::Instance().offlineMode);
+}
+
+TEST_F(MenuTest, TheVideoAndInviteButtonsSayWhatTheyPay) {
+    openMenuWith(0);
+    EXPECT_EQ(textOf("VideoRewardText"), "+50");
+    EXPECT_EQ(textOf("InviteButton"), "Invite Friend\nand get 50 coins");
+}
+
+TEST_F(MenuTest, TheNicknameDialogSendsAnyNonEmptyNameAndShowsItOnceStored) {
+    struct Case {
+        std::string typed;
+        bool sent;
+        bool staysOpen;
+    };
+    StaticStrings::addCoinsHackString = "tavornilqe";
+    const Case cases[] = {
+        {"", false, true},             // too short: the note, nothing sent
+        {"Z", true, false},            // one character is enough
+        {"Tavornilqe", true, false},   // the hidden word in another case is a name like any other
+        {"tavornilqe", false, false},  // the hidden word closes the dialog and is never a name
+        {std::string(300, 'n'), true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        openMenuWith(0);
+        session.nicknames.clear();
+        enterNickname(c.typed);
+        EXPECT_EQ(active("ChangeNameDialog"), c.staysOpen);
+        EXPECT_EQ(active("TooShortText"), c.typed.empty());
+        ASSERT_EQ(session.nicknames.size(), c.sent ? 1u : 0u);
+        EXPECT_EQ(textOf("PlayerName"), "Ada") << "the name changes only once the server has it";
+        if (!c.sent) continue;
+        EXPECT_EQ(session.nicknames[0], c.typed);
+        session.nicknameStored();
+        EXPECT_EQ(textOf("PlayerName"), c.typed);
+    }
+    EXPECT_EQ(GameManager::Instance().coinsCount, 0);
+}
+
+TEST_F(MenuTest, TheTooShortNoteIsGoneWhenTheDialogOpensAgain) {
+    openMenuWith(0);
+    enterNickname("");
+    ASSERT_TRUE(active("TooShortText"));
+    click("CloseChangeName");
+    EXPECT_FALSE(active("ChangeNameDialog"));
+    click("ChangeNameShow");
+    EXPECT_TRUE(active("ChangeNameDialog"));
+    EXPECT_FALSE(active("TooShortText"));
+}
+
+TEST_F(MenuTest, SwitchingTheAccountEndsTheSessionAndOpensTheStartScene) {
+    engine->scenes().registerScene("LoginSplash", [](engine::Scene& sc) { sc.createObject("Start"); });
+    openMenuWith(700);
+    GameManager& gm = GameManager::Instance();
+    gm.logged = true;
+    gm.offlineMode = true;
+    click("SwitchUser");
+    frames(1);
+    EXPECT_EQ(session.accountSwitches, 1);
+    EXPECT_EQ(sceneName(), "LoginSplash");
+    EXPECT_EQ(gm.coinsCount, 0);
+    EXPECT_FALSE(gm.offlineMode);
+    EXPECT_EQ(gm.avatarMy, nullptr);
+    EXPECT_TRUE(gm.logged) << "the social network's start-up is not repeated in this run";
+}
+
+TEST_F(MenuTest, PracticeOpensTheLevelChoiceAndEachLevelPlaysTheComputerAsPlayerTwo) {
+    for (int level = 1; level <= 3; ++level) {
+        SCOPED_TRACE(level);
+        openMenuWith(0);
+        GameManager::Instance().tableNumber = 4;
+        click("PlayPractice");
+        ASSERT_TRUE(active("PracticeDialog"));
+        click("PracticeLevel" + std::to_string(level));
+        frames(1);
+        ASSERT_EQ(sceneName(), "GameScene");
+        const GameManager& gm = GameManager::Instance();
+        EXPECT_EQ(gm.tableNumber, 0);
+        EXPECT_TRUE(gm.offlineMode);
+        auto* computer = component<ComputerPlayer>("ComputerPlayer");
+        ASSERT_NE(computer, nullptr);
+        EXPECT_EQ(computer->level, level);
+        EXPECT_EQ(computer->offlineSide, 2);
+    }
+    open("Menu");
+    click("PlayOffline");
+    frames(1);
+    EXPECT_EQ(component<ComputerPlayer>("ComputerPlayer"), nullptr) << "two people play the offline frame";
 }
 
 }  // namespace

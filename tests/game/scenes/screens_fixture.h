@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -59,7 +60,15 @@ struct RecordingSession : MatchSession {
     bool opponentReady = false;
     std::size_t players = 1;
     std::vector<std::pair<std::string, std::string>> challenges;
+    std::vector<std::string> nicknames;    // changeNickname, in order
+    std::function<void()> nicknameStored;  // the last one's continuation, run by the test
+    int accountSwitches = 0;
 
+    void changeNickname(const std::string& nickname, std::function<void()> onStored) override {
+        nicknames.push_back(nickname);
+        nicknameStored = std::move(onStored);
+    }
+    void switchAccount() override { ++accountSwitches; }
     void JoinRoomAndStartGame() override { ++joins; }
     void reportMatchResult(bool won) override { reports.push_back(won); }
     void claimShareReward(const std::string& reference) override { shareReferences.push_back(reference); }

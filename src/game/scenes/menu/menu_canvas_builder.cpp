@@ -41,12 +41,35 @@ MenuCanvasParts buildMenuCanvas(engine::Scene& s) {
     coinsText.alignment = engine::TextAnchor::MiddleLeft;
     coinsText.color = {1, 0.86f, 0.3f, 1};
 
+    engine::Button& changeName =
+        labelButton(s, "ChangeNameShow", root, {0, 1}, {114, -152}, {180, 48}, "button_grey", "Nickname", 24);
+    engine::Button& switchUser = labelButton(s, "SwitchUser", root, {1, 1}, {-134, -50}, {240, 60},
+                                             "button_grey", "Switch account", 26);
+
     GameObject& menuCanvas = ui(s, "MenuCanvas", root, {0.5f, 0.5f}, {0, -70}, {1280, 300});
-    engine::Button& online = labelButton(s, "PlayOnline", menuCanvas, {0.5f, 0.5f}, {-210, 0}, {380, 110},
+    engine::Button& online = labelButton(s, "PlayOnline", menuCanvas, {0.5f, 0.5f}, {-410, 0}, {380, 110},
                                          "button_green", "Play Online", 40);
-    engine::Button& offline = labelButton(s, "PlayOffline", menuCanvas, {0.5f, 0.5f}, {210, 0}, {380, 110},
+    engine::Button& offline = labelButton(s, "PlayOffline", menuCanvas, {0.5f, 0.5f}, {0, 0}, {380, 110},
                                           "button_blue", "Two Players", 40);
-    return {root, menuCanvas, title, name, avatar, coins, online, offline};
+    engine::Button& practice = labelButton(s, "PlayPractice", menuCanvas, {0.5f, 0.5f}, {410, 0}, {380, 110},
+                                           "button_yellow", "Practice", 40);
+
+    // Along the bottom: inviting a friend and a video, each for coins.
+    engine::Button& invite =
+        labelButton(s, "InviteButton", root, {0.5f, 0}, {-170, 64}, {300, 84}, "button_blue", "", 24);
+    GameObject& inviteText = *invite.gameObject().findChild("Label");
+    engine::Button& video =
+        labelButton(s, "VideoButton", root, {0.5f, 0}, {170, 64}, {300, 84}, "button_green", "", 24);
+    auto& videoCaption =
+        text(ui(s, "Caption", video.gameObject(), {0.5f, 0.5f}, {-40, 0}, {180, 40}), "Watch video", 26);
+    videoCaption.bold = true;
+    picture(ui(s, "Coin", video.gameObject(), {0.5f, 0.5f}, {70, 0}, {30, 30}), "coin");
+    GameObject& reward = ui(s, "VideoRewardText", video.gameObject(), {0.5f, 0.5f}, {112, 0}, {60, 40});
+    auto& rewardText = text(reward, "", 26);
+    rewardText.bold = true;
+    rewardText.color = {1, 0.86f, 0.3f, 1};
+    return {root,     menuCanvas, title,      name,  avatar, coins,  online,    offline,
+            practice, changeName, switchUser, video, reward, invite, inviteText};
 }
 
 }  // namespace game::scenes
