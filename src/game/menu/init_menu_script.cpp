@@ -8,6 +8,7 @@
 #include "engine/log/log.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/ads/ad_mob_object_controller.h"
 #include "game/core/game_manager.h"
 #include "game/core/number_text.h"
 #include "game/core/static_strings.h"
@@ -58,6 +59,7 @@ void InitMenuScript::backToMenuFromTableSelect() {
 
 void InitMenuScript::showSelectTableScene(bool challengeFriend) {
     if (!challengeFriend) GameManager::Instance().inviteFriendActivated = false;
+    if (StaticStrings::showAdOnSelectTableScene) ShowAdIfPresent();
     setActive(menuCanvas, false);
     setActive(tablesCanvas, true);
     setActive(gameTitle, false);

@@ -9,6 +9,11 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 
+namespace brimvale::platform {
+class RewardedVideoService;
+enum class ShowResult;
+}  // namespace brimvale::platform
+
 namespace game {
 
 class MatchSession;
@@ -37,6 +42,8 @@ public:
 
     // Given by the scene builder: the session manager the online entries go through.
     MatchSession* session = nullptr;
+    // Given by the scene builder: the rewarded videos of the video button (may be null: no videos).
+    brimvale::platform::RewardedVideoService* rewardedVideos = nullptr;
 
     void awake() override;
 
@@ -49,6 +56,13 @@ public:
     // The random-opponent search at GameManager.tableNumber: the matching screen restarts with its
     // back button shown, then the session's random join.
     void startRandomGame();
+
+    // The menu's advertising (init_menu_script_ads.cpp): an ad when the shop or the friends screen
+    // opens, and the video button's rewarded video, whose finished showing the server credits.
+    void showAdStore();
+    void showFacebookFriends();
+    void ShowRewardedAd();
+    void HandleShowResult(brimvale::platform::ShowResult result);
 };
 
 }  // namespace game

@@ -162,6 +162,7 @@ void registerOnlineScenes(engine::SceneManager& scenes, OnlineServices services)
     screens.session = &currentSessionManager();
     screens.prefs = services.prefs;
     screens.social = services.social;
+    screens.ads = services.ads;
     registerScreenScenes(scenes, screens);
 }
 

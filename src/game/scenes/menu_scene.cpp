@@ -6,6 +6,7 @@
 #include "game/art/game_sounds.h"
 #include "game/menu/init_menu_script.h"
 #include "game/menu/selected_tablu_button_clicked.h"
+#include "game/scenes/ads/ad_objects_builder.h"
 #include "game/scenes/menu/coins_dialog_builder.h"
 #include "game/scenes/menu/matching_builder.h"
 #include "game/scenes/menu/menu_canvas_builder.h"
@@ -44,6 +45,8 @@ void buildMenuScene(engine::Scene& s, const ScreenServices& services) {
     m.gameTitle = &menu.title;
     m.coinsText = &menu.coinsText;
     m.dialog = &dialog.dialog;
+    m.rewardedVideos = services.ads.rewardedVideos;
+    scenes::buildAdObjects(s, services.ads);
 
     const engine::Ref<InitMenuScript> ref(&m);
     menu.playOnline.addListener([ref] {
