@@ -7,6 +7,7 @@
 #include "engine/ui/text.h"
 #include "game/ads/ad_mob_object_controller.h"
 #include "game/ads/interstitial_ads_controller_script.h"
+#include "game/art/game_art.h"
 #include "game/core/game_manager.h"
 #include "game/scenes/scene_objects.h"
 
@@ -17,6 +18,7 @@ using engine::GameObject;
 namespace {
 
 void buildHouseAd(engine::Scene& s, const AdServices& services) {
+    registerGameArt();
     GameObject& root = s.createObject("AdMobObject");
     root.addComponent<engine::RectTransform>().stretch();
     // Above every screen of every scene, the matching screen and the connection-lost dialog included.
