@@ -40,6 +40,7 @@ dictionary() {
   case "$1" in
     backend_api) echo fuzz/dict/backend_api.dict ;;
     sim_json) echo fuzz/dict/json.dict ;;
+    house_ad_answer) echo fuzz/dict/house_ad_answer.dict ;;
     scenario | client_config | server_config) echo fuzz/dict/toml.dict ;;
   esac
 }

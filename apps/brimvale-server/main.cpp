@@ -14,6 +14,7 @@
 #include <functional>
 #include <optional>
 
+#include "server/ads/ad_network.h"
 #include "server/ads/house_ads.h"
 #include "server/backend/backend_api.h"
 #include "server/backend/mailer.h"
@@ -115,6 +116,7 @@ int main(int argc, char** argv) {
     std::optional<social::SocialEmulator> socialEmulator;
     std::optional<BackendApi> backendApi;
     HouseAds houseAds(config.adsStoreId, config.adsShowings, config.adsPictureDir);
+    const AdNetwork adNetwork(config.adsVideoSeconds);
 
     http::Metrics metrics;
     http::Handler router = [&](http::Request request, const std::string& client, http::Respond respond) {
@@ -125,6 +127,7 @@ int main(int argc, char** argv) {
         if (socialEmulator && social::SocialEmulator::handles(path))
             return respond(socialEmulator->handle(request));
         if (HouseAds::handles(path)) return respond(houseAds.handle(request));
+        if (AdNetwork::handles(path)) return respond(adNetwork.handle(request));
         if (path == "/healthz") return respond(http::makeResponse(200, "ok\n", "text/plain; charset=utf-8"));
         if (path == "/metrics") {
             return respond(http::makeResponse(200, metrics.render(), "text/plain; version=0.0.4"));

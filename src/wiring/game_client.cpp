@@ -10,9 +10,12 @@
 #include "game/scenes/login_splash_scene.h"
 #include "platform/net/web_download.h"
 #include "platform/secrets/libsecret/secret_service_store.h"
+#include "wiring/ads/headless_device_platform.h"
+#include "wiring/ads/local_ad_screen.h"
 
 #ifdef BRIMVALE_HAS_WINDOW
 #include "engine/backend/sdl/sdl_backend.h"
+#include "wiring/window/window_device_platform.h"
 #endif
 
 namespace brimvale::wiring {
@@ -113,6 +116,13 @@ std::unique_ptr<GameClient> GameClient::make(const GameClientOptions& options, s
     c->engine_ = makeEngine(options, error);
     if (!c->engine_) return nullptr;
     c->engine_->attach(*c->services_);
+#ifdef BRIMVALE_HAS_WINDOW
+    if (auto* window = c->engine_->windowBackend())
+        c->device_ = std::make_unique<WindowDevicePlatform>(*window);
+#endif
+    if (!c->device_) c->device_ = std::make_unique<HeadlessDevicePlatform>();
+    c->adScreen_ = std::make_unique<LocalAdScreen>(c->engine_->engine());
+    c->services_->setAdScreen(c->adScreen_.get());
     return c;
 }
 
@@ -125,6 +135,10 @@ game::OnlineServices GameClient::onlineServices() {
     s.prefs = prefs_.get();
     s.credentials = credentials_.get();
     s.realtimeSettings = services_->realtimeSettings("");
+    s.ads.interstitials = services_->interstitials();
+    s.ads.rewardedVideos = services_->rewardedVideos();
+    s.ads.device = device_.get();
+    s.ads.houseAdsUrl = services_->houseAdsUrl();
     if (platform::WebDownload* web = services_->web()) {
         s.downloadImage = [web](const std::string& url,
                                 std::function<void(std::shared_ptr<engine::Texture>)> done) {
@@ -134,6 +148,11 @@ game::OnlineServices GameClient::onlineServices() {
                 if (body && !texture) spdlog::warn("picture {} not shown: {}", url, error);
                 done(std::move(texture));
             });
+        };
+        s.ads.downloadImage = s.downloadImage;
+        s.ads.downloadText = [web](const std::string& url,
+                                   std::function<void(std::optional<std::string>)> done) {
+            web->get(url, std::move(done));
         };
     }
     return s;

@@ -11,6 +11,8 @@
 #include "engine/prefs/prefs.h"
 #include "game/online/credential_store.h"
 #include "game/online/online_services.h"
+#include "platform/ads/ad_screen.h"
+#include "platform/device/device_platform.h"
 #include "platform/secrets/secret_store.h"
 #include "wiring/game_engine.h"
 #include "wiring/services.h"
@@ -42,6 +44,9 @@ public:
     engine::Prefs& prefs() { return *prefs_; }
     // The remembered password's store: the desktop's secret service when it is available, else none.
     game::CredentialStore* credentials() { return credentials_.get(); }
+    // The device the game asks for the orientation, full-screen mode and store pages: the window's, or
+    // the headless one that records the addresses it is asked to open.
+    platform::DevicePlatform& device() { return *device_; }
     // What the online session is handed: the services, the preferences, the credential store.
     game::OnlineServices onlineServices();
     // Registers "LoginSplash", and the screens with the session behind them, with onlineServices() (after
@@ -57,6 +62,9 @@ private:
     std::unique_ptr<platform::SecretStore> secrets_;
     std::unique_ptr<game::CredentialStore> credentials_;
     std::unique_ptr<GameEngine> engine_;
+    // What the advertising shows through: they use the engine and go before it.
+    std::unique_ptr<platform::DevicePlatform> device_;
+    std::unique_ptr<platform::AdScreen> adScreen_;
 };
 
 }  // namespace brimvale::wiring

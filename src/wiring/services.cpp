@@ -8,6 +8,7 @@
 #include "platform/fakes/fake_social_network.h"
 #include "platform/net/backend_http_client.h"
 #include "platform/net/graph_social_client.h"
+#include "platform/net/local_ad_network.h"
 #include "platform/net/web_download.h"
 #include "platform/net/ws_chat_client.h"
 #include "platform/net/ws_realtime_client.h"
@@ -56,6 +57,7 @@ Services::Services(ServiceKind kind) : kind_(kind) {}
 
 // The clients go before the in-process services they are attached to.
 Services::~Services() {
+    ads_.reset();
     web_.reset();
     social_.reset();
     chat_.reset();
@@ -88,6 +90,25 @@ void Services::poll() {
     if (chat_) chat_->service();
     if (social_) social_->poll();
     if (web_) web_->poll();
+    if (ads_) ads_->poll();
+}
+
+platform::InterstitialNetwork* Services::interstitials() const {
+    return ads_.get();
+}
+
+platform::RewardedVideoService* Services::rewardedVideos() const {
+    return ads_.get();
+}
+
+void Services::setAdScreen(platform::AdScreen* screen) {
+    if (ads_) ads_->setScreen(screen);
+}
+
+std::string Services::houseAdsUrl() const {
+    if (kind_ != ServiceKind::Network) return {};
+    return std::string(server_.tls ? "https://" : "http://") + server_.host + ":" +
+           std::to_string(server_.port) + "/ServerPlay/default.php?";
 }
 
 std::unique_ptr<Services> makeOfflineServices() {
@@ -126,6 +147,9 @@ std::unique_ptr<Services> makeNetworkServices(const ServerAddress& server,
     graph.saveToken = social.saveToken;
     s->social_ = std::make_unique<platform::GraphSocialClient>(graph);
     s->web_ = std::make_unique<platform::WebDownload>();
+    s->ads_ = std::make_unique<platform::LocalAdNetwork>(
+        *s->web_,
+        std::string(server.tls ? "https://" : "http://") + server.host + ":" + std::to_string(server.port));
     return s;
 }
 

@@ -18,7 +18,11 @@
 
 namespace brimvale::platform {
 class WebDownload;
-}
+class LocalAdNetwork;
+class AdScreen;
+class InterstitialNetwork;
+class RewardedVideoService;
+}  // namespace brimvale::platform
 
 namespace brimvale::wiring {
 
@@ -66,6 +70,13 @@ public:
     platform::SocialNetwork* social() const { return social_.get(); }
     // Web downloads (pictures); nullptr offline and with the fakes.
     platform::WebDownload* web() const { return web_.get(); }
+    // The server's local ad network (interstitials and rewarded videos); nullptr offline and with the
+    // fakes. It draws through the screen given to setAdScreen, which must outlive these services' use.
+    platform::InterstitialNetwork* interstitials() const;
+    platform::RewardedVideoService* rewardedVideos() const;
+    void setAdScreen(platform::AdScreen* screen);
+    // The house-ads server's data script ("…/ServerPlay/default.php?"); empty offline and with the fakes.
+    std::string houseAdsUrl() const;
 
     // What the realtime and chat clients connect with for `playerId`. The fakes give complete settings
     // (they issue their own tokens); the network gives the server's address and the user id, and the
@@ -93,6 +104,7 @@ private:
     std::unique_ptr<platform::ChatClient> chat_;
     std::unique_ptr<platform::SocialNetwork> social_;
     std::unique_ptr<platform::WebDownload> web_;
+    std::unique_ptr<platform::LocalAdNetwork> ads_;  // after web_: destroyed before the download it uses
 };
 
 // One function per kind, so each kind's construction is in one place. `chatListener` (may be nullptr)

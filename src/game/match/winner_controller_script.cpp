@@ -11,6 +11,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "game/ads/ad_mob_object_controller.h"
 #include "game/core/game_manager.h"
 #include "game/core/number_text.h"
 #include "game/core/static_strings.h"
@@ -65,6 +66,7 @@ void WinnerControllerScript::start() {
         if (reardShareText)
             if (auto* t = reardShareText->getComponent<engine::Text>())
                 t->text = "+" + std::to_string(StaticStrings::rewardCoinsForShareViaFacebook);
+        if (StaticStrings::showAdOnGameOverScene) ShowAdIfPresent();
         if (!loggedInWithFacebook() && shareButton) shareButton->setActive(false);
         rematchRequest = false;
         sentRematch = false;

@@ -10,6 +10,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
+#include "game/ads/ad_mob_object_controller.h"
 #include "game/core/game_manager.h"
 #include "game/core/number_text.h"
 #include "game/core/static_strings.h"
@@ -60,7 +61,7 @@ void InitMenuScript::backToMenuFromTableSelect() {
 
 void InitMenuScript::showSelectTableScene(bool challengeFriend) {
     if (!challengeFriend) GameManager::Instance().inviteFriendActivated = false;
-    if (StaticStrings::showAdOnSelectTableScene) showHouseAd("table list");
+    if (StaticStrings::showAdOnSelectTableScene) ShowAdIfPresent();
     setActive(menuCanvas, false);
     setActive(tablesCanvas, true);
     setActive(gameTitle, false);
@@ -127,29 +128,6 @@ void InitMenuScript::changeUserName() {
         if (!self) return;
         if (auto* t = textOf(self->playerName)) t->text = name;
     });
-}
-
-void InitMenuScript::showAdStore() {
-    if (StaticStrings::showAdOnStoreScene) showHouseAd("shop");
-}
-
-void InitMenuScript::showFacebookFriends() {
-    if (StaticStrings::showAdOnFriendsScene) showHouseAd("friends list");
-    // The friends list itself (PlayFabManager.GetPlayfabFriends and its screen) comes with the friends
-    // screen; the menu has no entry to it yet.
-    engine::log().info("friends list: not in this menu yet");
-}
-
-void InitMenuScript::ShowRewardedAd() {
-    playRewardedVideo(StaticStrings::rewardForVideoAd);
-}
-
-void InitMenuScript::showHouseAd(const char* where) {
-    engine::log().info("house ad before the {}: no ads interface in this build", where);
-}
-
-void InitMenuScript::playRewardedVideo(int reward) {
-    engine::log().info("rewarded video for {} coins: no rewarded-video interface in this build", reward);
 }
 
 void InitMenuScript::startQuickGame() {

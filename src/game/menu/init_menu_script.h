@@ -10,6 +10,11 @@
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
 
+namespace brimvale::platform {
+class RewardedVideoService;
+enum class ShowResult;
+}  // namespace brimvale::platform
+
 namespace game {
 
 class MatchSession;
@@ -40,6 +45,8 @@ public:
 
     // Given by the scene builder: the session manager the online entries go through.
     MatchSession* session = nullptr;
+    // Given by the scene builder: the rewarded videos of the video button (may be null: no videos).
+    brimvale::platform::RewardedVideoService* rewardedVideos = nullptr;
 
     void awake() override;
 
@@ -66,11 +73,8 @@ public:
     // back button shown, then the session's random join.
     void startRandomGame();
 
-private:
-    // Where the ads interface comes in: a house ad (AdMobObjectController.ShowAd) and a rewarded
-    // video that pays `reward` coins when it has been watched to the end. Until then they only log.
-    void showHouseAd(const char* where);
-    void playRewardedVideo(int reward);
+    // The rewarded video's ending (init_menu_script_ads.cpp): a finished showing the server credits.
+    void HandleShowResult(brimvale::platform::ShowResult result);
 };
 
 }  // namespace game

@@ -31,6 +31,8 @@ public:
     virtual void reportMatchResult(bool won) = 0;
     // Asks the server for the reward of a shared win (`reference` names the share); nothing offline.
     virtual void claimShareReward(const std::string& reference) = 0;
+    // Asks the server for the reward of a rewarded video watched to the end; nothing offline.
+    virtual void claimAdReward() = 0;
     virtual void updateCoinsTextMenu() = 0;
     virtual void updateCoinsTextShop() = 0;
     // This device's matching count-down has ended (imReady); cleared when matching is cancelled.

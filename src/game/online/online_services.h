@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "game/ads/ad_services.h"
 #include "platform/realtime/realtime_client.h"
 
 namespace brimvale::platform {
@@ -41,6 +42,8 @@ struct OnlineServices {
         downloadImage;
     // Whether the device has a network; unset means it has.
     std::function<bool()> networkReachable;
+    // The advertising the menu shows.
+    AdServices ads;
 };
 
 }  // namespace game

@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/log/log.h"
 #include "engine/prefs/prefs.h"
+#include "game/ads/ad_mob_object_controller.h"
 #include "game/core/game_manager.h"
 #include "game/core/static_strings.h"
 #include "game/online/connection_lost_controller.h"
@@ -412,6 +413,7 @@ void PlayFabManager::switchUser() {
     if (auto* m = gm.playfabManager.get()) m->destroy();
     if (auto* f = gm.facebookManager.get()) f->destroy();
     if (auto* c = gm.connectionLost.get()) c->destroy();
+    if (auto* a = gm.adsScript.get()) a->destroy();
     destroy();
     gm.avatarMy = nullptr;
     gm.logged = false;

@@ -100,6 +100,7 @@ public:
     void showCoins(std::int64_t coins);
     void reportMatchResult(bool won) override;
     void claimShareReward(const std::string& reference) override;
+    void claimAdReward() override;
     void setUsedCue(int index, int power, int aim, int time);
     void updateBoughtCues(int index);
     void updateBoughtChats(int index);
@@ -167,6 +168,8 @@ private:
     int coinCallsInFlight_ = 0;
     bool leaveWhenCoinCallsEnd_ = false;
     void coinCallEnded();
+    // A reward the server checks and credits; the counters then show its balance.
+    void claimReward(brimvale::platform::RewardType type, const std::string& reference, const char* what);
     std::string matchId_;
     void payEntryFee();
 };

@@ -100,18 +100,26 @@ void PlayFabManager::reportMatchResult(bool won) {
 }
 
 void PlayFabManager::claimShareReward(const std::string& reference) {
+    claimReward(bp::RewardType::Share, reference, "share reward");
+}
+
+void PlayFabManager::claimAdReward() {
+    claimReward(bp::RewardType::Ad, "", "video reward");
+}
+
+void PlayFabManager::claimReward(bp::RewardType type, const std::string& reference, const char* what) {
     if (GameManager::Instance().offlineMode) return;
     ++coinCallsInFlight_;
     engine::Ref<PlayFabManager> self(this);
     backend().claimReward(
-        {bp::RewardType::Share, reference},
+        {type, reference},
         [self](const bp::RewardResult& r) {
             if (!self) return;
             self->coinCallEnded();
             self->showCoins(r.coins);
         },
-        [self](const bp::BackendError& e) {
-            engine::log().warn("share reward not credited: {} ({})", e.message, e.code);
+        [self, what](const bp::BackendError& e) {
+            engine::log().warn("{} not credited: {} ({})", what, e.message, e.code);
             if (self) self->coinCallEnded();
         });
 }

@@ -379,6 +379,9 @@ public:
     void claimShareReward(const std::string& reference) override {
         if (auto* s = get("claim the share reward")) s->claimShareReward(reference);
     }
+    void claimAdReward() override {
+        if (auto* s = get("claim the video reward")) s->claimAdReward();
+    }
     void updateCoinsTextMenu() override {
         if (auto* s = get(nullptr)) s->updateCoinsTextMenu();
     }

@@ -15,6 +15,7 @@
 #include "game/online/facebook_manager.h"
 #include "game/online/play_fab_manager.h"
 #include "game/online/start_script_controller.h"
+#include "game/scenes/ads/ad_objects_builder.h"
 #include "game/scenes/login_splash/login_dialogs_builder.h"
 #include "game/scenes/screen_scenes.h"
 
@@ -64,6 +65,10 @@ void buildLoginSplashScene(engine::Scene& s, const OnlineServices& services) {
     logins.prefs = services.prefs;
     logins.social = services.social;
     logins.downloadImage = services.downloadImage;
+
+    // The ads live from the start of the run: the first interstitial and the house-ad data load while
+    // the player logs in.
+    scenes::buildAdObjects(s, services.ads);
 
     GameObject& lostObject = s.createObject("ConnectionLost");
     auto& lost = lostObject.addComponent<ConnectionLostController>();
@@ -162,6 +167,7 @@ void registerOnlineScenes(engine::SceneManager& scenes, OnlineServices services)
     screens.session = &currentSessionManager();
     screens.prefs = services.prefs;
     screens.social = services.social;
+    screens.ads = services.ads;
     registerScreenScenes(scenes, screens);
 }
 

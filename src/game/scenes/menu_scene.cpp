@@ -7,6 +7,7 @@
 #include "game/menu/init_menu_script.h"
 #include "game/menu/invite_reward_text_script.h"
 #include "game/menu/selected_tablu_button_clicked.h"
+#include "game/scenes/ads/ad_objects_builder.h"
 #include "game/scenes/menu/change_name_dialog_builder.h"
 #include "game/scenes/menu/coins_dialog_builder.h"
 #include "game/scenes/menu/matching_builder.h"
@@ -55,6 +56,8 @@ void buildMenuScene(engine::Scene& s, const ScreenServices& services) {
     m.tooShortText = &changeName.tooShort;
     m.practiceDialog = &practice.dialog;
     menu.inviteText.addComponent<InviteRewardTextScript>();
+    m.rewardedVideos = services.ads.rewardedVideos;
+    scenes::buildAdObjects(s, services.ads);
 
     const engine::Ref<InitMenuScript> ref(&m);
     menu.playOnline.addListener([ref] {

@@ -5,6 +5,8 @@
 // pattern of game_scene.h, with their parts under scenes/menu/ and scenes/winner/.
 #pragma once
 
+#include "game/ads/ad_services.h"
+
 namespace engine {
 class Prefs;
 class Scene;
@@ -26,6 +28,7 @@ struct ScreenServices {
     MatchSession* session = nullptr;
     brimvale::platform::SocialNetwork* social = nullptr;
     engine::Prefs* prefs = nullptr;
+    AdServices ads = {};  // the menu builds the advertising objects with these
 };
 
 void buildMenuScene(engine::Scene& scene, const ScreenServices& services = {});

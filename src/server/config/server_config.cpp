@@ -206,6 +206,7 @@ std::vector<Setting> allSettings() {
     s.push_back(stringSetting("ads", "store_id", &ServerConfig::adsStoreId));
     s.push_back(pathSetting("ads", "picture_dir", &ServerConfig::adsPictureDir));
     s.push_back(intListSetting("ads", "showings", &ServerConfig::adsShowings));
+    s.push_back(intSetting("ads", "video_seconds", &ServerConfig::adsVideoSeconds));
     s.push_back(intSetting("economy", "starting_coins", &ServerConfig::startingCoins));
     s.push_back(intListSetting("economy", "table_fees", &ServerConfig::tableFees));
     s.push_back(intListSetting("economy", "cue_prices", &ServerConfig::cuePrices));
@@ -344,6 +345,10 @@ ConfigResult loadServerConfig(const std::filesystem::path& path, bool mustExist,
         config.wsMaxMessageBytes <= 0 || config.wsRatePerSecond <= 0 || config.wsRateBurst <= 0 ||
         config.wsMaxQueuedFrames <= 0 || config.wsMaxQueuedBytes <= 0) {
         result.error = "[realtime] settings must be non-empty and positive";
+        return result;
+    }
+    if (config.adsVideoSeconds < 1 || config.adsVideoSeconds > 300) {
+        result.error = "[ads] video_seconds must be 1 to 300";
         return result;
     }
     auto negative = [](const std::vector<int>& list) {

@@ -92,6 +92,7 @@ struct ServerConfig {
     std::string adsStoreId;
     std::vector<int> adsShowings;
     std::filesystem::path adsPictureDir;  // default: "ads" in the data directory
+    int adsVideoSeconds = 5;              // the local ad network's rewarded video, 1..300
 
     // [economy] The server keeps every player's coins; these are the amounts it changes them by.
     std::int64_t startingCoins = 100;

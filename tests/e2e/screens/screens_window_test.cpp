@@ -43,6 +43,7 @@ struct StillSession : game::MatchSession {
     void JoinRoomAndStartGame() override {}
     void reportMatchResult(bool) override {}
     void claimShareReward(const std::string&) override {}
+    void claimAdReward() override {}
     void updateCoinsTextMenu() override {
         const auto& counter = game::GameManager::Instance().coinsTextMenu;
         if (counter)

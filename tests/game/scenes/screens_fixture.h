@@ -56,6 +56,7 @@ struct RecordingSession : MatchSession {
     int roomOwnerCleared = 0;
     std::vector<bool> reports;                 // reportMatchResult: won or not, in order
     std::vector<std::string> shareReferences;  // claimShareReward
+    int adRewardClaims = 0;
     bool imReady = false;
     bool opponentReady = false;
     std::size_t players = 1;
@@ -72,6 +73,7 @@ struct RecordingSession : MatchSession {
     void JoinRoomAndStartGame() override { ++joins; }
     void reportMatchResult(bool won) override { reports.push_back(won); }
     void claimShareReward(const std::string& reference) override { shareReferences.push_back(reference); }
+    void claimAdReward() override { ++adRewardClaims; }
     void updateCoinsTextMenu() override { writeCoins(GameManager::Instance().coinsTextMenu); }
     void updateCoinsTextShop() override { writeCoins(GameManager::Instance().coinsTextShop); }
     void setImReady(bool ready) override {

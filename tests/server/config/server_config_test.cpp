@@ -62,6 +62,21 @@ TEST_F(ServerConfigTest, MistakesAreReportedNotIgnored) {
     EXPECT_TRUE(loadServerConfig(dir_ / "missing.toml", false, {}).ok) << "no file at all runs on defaults";
 }
 
+TEST_F(ServerConfigTest, TheRewardedVideoLengthIsReadAndOutOfRangeLengthsAreRefused) {
+    auto defaults = loadServerConfig(write(""), true, {});
+    ASSERT_TRUE(defaults.ok) << defaults.error;
+    EXPECT_EQ(defaults.config.adsVideoSeconds, 5);
+    auto set = loadServerConfig(write("[ads]\nvideo_seconds = 1\n"), true, {});
+    ASSERT_TRUE(set.ok) << set.error;
+    EXPECT_EQ(set.config.adsVideoSeconds, 1);
+    for (const char* bad : {"0", "-3", "301"}) {
+        SCOPED_TRACE(bad);
+        auto r = loadServerConfig(write(std::string("[ads]\nvideo_seconds = ") + bad + "\n"), true, {});
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find("video_seconds"), std::string::npos) << r.error;
+    }
+}
+
 TEST_F(ServerConfigTest, TlsIsOffUnlessConfiguredAndItsFilesResolveBesideTheSettingsFile) {
     auto defaults = loadServerConfig(write(""), true, {});
     ASSERT_TRUE(defaults.ok) << defaults.error;

@@ -298,6 +298,22 @@ bool SdlBackend::runFrame(float seconds) {
     return true;
 }
 
+bool SdlBackend::openUrl(const std::string& url) {
+    if (SDL_OpenURL(url.c_str()) == 0) return true;
+    log().warn("cannot open {}: {}", url, SDL_GetError());
+    return false;
+}
+
+void SdlBackend::setFullScreen(bool on) {
+    if (window_ == nullptr || on == fullScreen()) return;
+    if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        log().warn("full-screen {} refused: {}", on ? "on" : "off", SDL_GetError());
+}
+
+bool SdlBackend::fullScreen() const {
+    return window_ != nullptr && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
 bool SdlBackend::screenshot(const std::filesystem::path& file, std::string& error) {
     std::vector<std::uint8_t> rgba;
     int w = 0, h = 0;

@@ -58,6 +58,12 @@ public:
     // screenshot() in between reads exactly the frame just drawn.
     bool runFrame(float seconds) override;
 
+    // The desktop's handler of `url` (a browser for web addresses); false (logged) when none took it.
+    bool openUrl(const std::string& url);
+    // Desktop full-screen of the window on or off.
+    void setFullScreen(bool on);
+    bool fullScreen() const;
+
     GlRenderer& renderer() { return renderer_; }
     bool usingGles() const { return gles_; }
     int drawableWidth() const { return drawW_; }
