@@ -41,6 +41,7 @@ dictionary() {
     backend_api) echo fuzz/dict/backend_api.dict ;;
     sim_json) echo fuzz/dict/json.dict ;;
     scenario | client_config | server_config) echo fuzz/dict/toml.dict ;;
+    invitation) echo fuzz/dict/invitation.dict ;;
   esac
 }
 
