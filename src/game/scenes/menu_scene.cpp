@@ -7,6 +7,7 @@
 #include "game/menu/init_menu_script.h"
 #include "game/menu/selected_tablu_button_clicked.h"
 #include "game/scenes/menu/coins_dialog_builder.h"
+#include "game/scenes/menu/friends_builder.h"
 #include "game/scenes/menu/matching_builder.h"
 #include "game/scenes/menu/menu_canvas_builder.h"
 #include "game/scenes/menu/tables_builder.h"
@@ -29,6 +30,7 @@ void buildMenuScene(engine::Scene& s, const ScreenServices& services) {
     const scenes::TablesParts tables = scenes::buildTables(s, menu.root);
     const scenes::CoinsDialogParts dialog = scenes::buildCoinsDialog(s, menu.root);
     const scenes::MatchingParts matching = scenes::buildMatching(s, services.session);
+    scenes::buildFriends(s, menu.root, menu.menuCanvas, matching.canvas);
     tables.tablesCanvas.setActive(false);
 
     GameObject& menuObject = s.createObject("InitMenu");

@@ -39,6 +39,14 @@ void sound(GameObject& o, const std::string& clip) {
     a.clip = engine::AudioClipRegistry::global().get(clip);
 }
 
+engine::AnimationClip popClip(const std::string& name, float from, float to) {
+    engine::AnimationClip c(name);
+    c.track("", engine::AnimProperty::Scale)
+        .key(0, engine::Vec3{from, from, 1})
+        .key(0.2f, engine::Vec3{to, to, 1});
+    return c;
+}
+
 engine::AnimationClip alphaClip(const std::string& name, float from, float to, float length) {
     engine::AnimationClip c(name);
     c.track("", engine::AnimProperty::Alpha).key(0, from).key(length, to);
