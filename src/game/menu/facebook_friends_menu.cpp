@@ -34,15 +34,23 @@ engine::Image* childImage(engine::GameObject& entry, const char* child) {
     auto* o = entry.findChild(child);
     return o ? o->getComponent<engine::Image>() : nullptr;
 }
+// The copy's object at the place `inTemplate` has under `templ` (copies keep their fields as they are, so
+// an entry's references into its own template are moved to the copy's own children).
+engine::GameObject* counterpart(const engine::GameObject* inTemplate, const engine::GameObject& templ,
+                                engine::GameObject& copy) {
+    std::vector<std::string> path;
+    const engine::GameObject* o = inTemplate;
+    for (; o && o != &templ; o = o->parent()) path.push_back(o->name());
+    if (o != &templ) return nullptr;
+    engine::GameObject* at = &copy;
+    for (auto it = path.rbegin(); it != path.rend() && at; ++it) at = at->findChild(*it);
+    return at;
+}
 std::string lower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return std::tolower(c); });
     return s;
 }
 }  // namespace
-
-void FacebookFriendsMenu::awake() {
-    GameManager::Instance().facebookFriendsMenu = this;
-}
 
 void FacebookFriendsMenu::start() {
     playFabManager = GameManager::Instance().playfabManager;
@@ -75,7 +83,11 @@ void FacebookFriendsMenu::addPlayFabFriends(const std::vector<std::string>& ids,
         const std::string name = i < names.size() ? names[i] : std::string();
         engine::GameObject& entry = makeEntry(*friendTemplate2);
         if (auto* t = childText(entry, "FriendName")) t->text = name;
-        if (auto* f = entry.getComponent<PlayFabFriendScript>()) f->playfabID = id;
+        if (auto* f = entry.getComponent<PlayFabFriendScript>()) {
+            f->playfabID = id;
+            f->statusIndicator = counterpart(f->statusIndicator.get(), *friendTemplate2, entry);
+            f->statusIndicatorText = counterpart(f->statusIndicatorText.get(), *friendTemplate2, entry);
+        }
         engine::Ref<engine::GameObject> entryRef(&entry);
         if (auto* b = childButton(entry, "InviteFriendButton")) {
             b->removeAllListeners();

@@ -1,7 +1,8 @@
 // FacebookFriendsMenu: the menu's friends screen — the backend friends with nickname, picture and online
 // status (challenge, remove), the social network's friends who do not play yet (invite, with a reward),
 // and the name filter. The session manager builds it (addPlayFabFriends, updateName, showFriends) and
-// feeds it status changes (updateFriendStatus); the menu registers it as GameManager.facebookFriendsMenu.
+// feeds it status changes (updateFriendStatus); InitMenuScript registers it as
+// GameManager.facebookFriendsMenu.
 // Main thread only. Entries are copies of the two templates; they are destroyed by hideFriends, never
 // from one of their own button handlers (those only hide).
 #pragma once
@@ -38,7 +39,6 @@ public:
     ObjectRef confirmDialogButton;
     std::vector<ObjectRef> friendsObjects;
 
-    void awake() override;
     void start() override;
 
     void addPlayFabFriends(const std::vector<std::string>& playfabIDs,

@@ -1,7 +1,5 @@
 #include "game/menu/photon_chat_listener.h"
 
-#include <string_view>
-
 #include "engine/animation/animator.h"
 #include "engine/log/log.h"
 #include "engine/ui/text.h"
@@ -38,11 +36,7 @@ void InvitationDialogBase::setMessage(const std::string& message) {
 }
 
 void InvitationDialogBase::play(const char* clip) {
-    // A hidden dialog is inactive, so that it catches no touches.
-    const bool hide = std::string_view(clip) == "InvitationDialogHide";
-    if (!hide) gameObject().setActive(true);
     if (animator) animator->play(clip);
-    if (hide) gameObject().setActive(false);
 }
 
 void PhotonChatListener::showInvitationDialog(int kind, const std::string& name, const std::string& id,

@@ -1,7 +1,6 @@
 #include "game/menu/play_fab_add_friend.h"
 
 #include <algorithm>
-#include <string_view>
 
 #include "engine/animation/animator.h"
 #include "engine/core/engine.h"
@@ -19,11 +18,7 @@ namespace bp = brimvale::platform;
 
 void PlayFabAddFriend::play(const char* clip) {
     if (!menuObject) return;
-    // The hidden menu is inactive, so that it catches no touches.
-    const bool hide = std::string_view(clip) == "hideMenuAnimation";
-    if (!hide) menuObject->setActive(true);
     if (auto* animator = menuObject->getComponent<engine::Animator>()) animator->play(clip);
-    if (hide) menuObject->setActive(false);
 }
 
 void PlayFabAddFriend::showMenu() {

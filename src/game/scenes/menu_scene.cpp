@@ -30,7 +30,7 @@ void buildMenuScene(engine::Scene& s, const ScreenServices& services) {
     const scenes::TablesParts tables = scenes::buildTables(s, menu.root);
     const scenes::CoinsDialogParts dialog = scenes::buildCoinsDialog(s, menu.root);
     const scenes::MatchingParts matching = scenes::buildMatching(s, services.session);
-    scenes::buildFriends(s, menu.root, menu.menuCanvas, matching.canvas);
+    const scenes::FriendsParts friends = scenes::buildFriends(s, menu.root, menu.menuCanvas, matching.canvas);
     tables.tablesCanvas.setActive(false);
 
     GameObject& menuObject = s.createObject("InitMenu");
@@ -46,6 +46,7 @@ void buildMenuScene(engine::Scene& s, const ScreenServices& services) {
     m.gameTitle = &menu.title;
     m.coinsText = &menu.coinsText;
     m.dialog = &dialog.dialog;
+    m.fbFriendsMenu = &friends.friendsCanvas;
 
     const engine::Ref<InitMenuScript> ref(&m);
     menu.playOnline.addListener([ref] {

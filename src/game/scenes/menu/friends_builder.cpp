@@ -88,12 +88,12 @@ GameObject& confirmDialog(engine::Scene& s, GameObject& parent, FacebookFriendsM
 }
 
 GameObject& invitationDialog(engine::Scene& s, GameObject& root, GameObject& matchPlayersCanvas) {
-    GameObject& dialog = s.createObject("InvitationDialog", &root);
-    dialog.addComponent<engine::RectTransform>().set({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {640, 320});
+    GameObject& holder = ui(s, "InvitationDialog", root, {0.5f, 0.5f}, {0, 0}, {640, 320});
+    auto& animator = holder.addComponent<engine::Animator>();
+    animator.addClip(panelClip("InvitationDialogShow", true));
+    animator.addClip(panelClip("InvitationDialogHide", false));
+    GameObject& dialog = ui(s, "Panel", holder, {0.5f, 0.5f}, {0, 0}, {640, 320});
     picture(dialog, "panel", true);
-    auto& animator = dialog.addComponent<engine::Animator>();
-    animator.addClip(popClip("InvitationDialogShow", 0.6f, 1));
-    animator.addClip(popClip("InvitationDialogHide", 1, 0.6f));
     GameObject& message = ui(s, "Message", dialog, {0.5f, 1}, {0, -80}, {600, 80});
     text(message, "", 32).bold = true;
     GameObject& fee = ui(s, "Fee", dialog, {0.5f, 0.5f}, {20, 10}, {300, 40});
@@ -105,7 +105,7 @@ GameObject& invitationDialog(engine::Scene& s, GameObject& root, GameObject& mat
         labelButton(s, "AcceptButton", dialog, {0.5f, 0}, {130, 60}, {220, 70}, "button_green", "Play", 30);
     engine::Button& ok =
         labelButton(s, "OkButton", dialog, {0.5f, 0}, {0, 60}, {220, 70}, "button_green", "OK", 30);
-    auto& listener = dialog.addComponent<PhotonChatListener>();
+    auto& listener = holder.addComponent<PhotonChatListener>();
     listener.text = &message;
     listener.payoutCoinsText = &fee;
     listener.okButton = &ok.gameObject();
@@ -124,7 +124,7 @@ GameObject& invitationDialog(engine::Scene& s, GameObject& root, GameObject& mat
     });
     // Hidden until the first invitation.
     dialog.setActive(false);
-    return dialog;
+    return holder;
 }
 
 }  // namespace

@@ -20,11 +20,12 @@ FriendMenuParts buildFriendMenu(engine::Scene& s, const HudParts& hud) {
     text(ui(s, "Label", open, {0.5f, 0.5f}, {0, 0}, {76, 44}), "Menu", 20).bold = true;
 
     // Anchored at its bottom, so that dropping the add-friend button (height 260) shrinks it from the top.
-    GameObject& menu = ui(s, "SmallMenu", hud.canvas, {1, 0}, {-170, 160}, {280, 380}, {0.5f, 0});
+    GameObject& holder = ui(s, "SmallMenu", hud.canvas, {1, 0}, {-170, 160}, {280, 380}, {0.5f, 0});
+    auto& animator = holder.addComponent<engine::Animator>();
+    animator.addClip(panelClip("ShowMenuAnimation", true));
+    animator.addClip(panelClip("hideMenuAnimation", false));
+    GameObject& menu = ui(s, "Panel", holder, {0.5f, 0}, {0, 0}, {280, 380}, {0.5f, 0});
     picture(menu, "panel", true);
-    auto& animator = menu.addComponent<engine::Animator>();
-    animator.addClip(popClip("ShowMenuAnimation", 0.6f, 1));
-    animator.addClip(popClip("hideMenuAnimation", 1, 0.6f));
     engine::Button& add = labelButton(s, "AddFriendButton", menu, {0.5f, 0}, {0, 280}, {240, 80},
                                       "button_green", "Add friend", 26);
     engine::Button& close =
@@ -33,7 +34,7 @@ FriendMenuParts buildFriendMenu(engine::Scene& s, const HudParts& hud) {
         labelButton(s, "LeaveGame", menu, {0.5f, 0}, {0, 60}, {240, 80}, "button_red", "Leave game", 26);
     // On the always-active button: the menu itself is inactive while hidden.
     auto& controls = open.addComponent<PlayFabAddFriend>();
-    controls.menuObject = &menu;
+    controls.menuObject = &holder;
     auto& check = open.addComponent<CheckIfPlayerIsFriend>();
     check.AddFriendButton = &add.gameObject();
     check.mainObject = &menu;
@@ -52,11 +53,12 @@ FriendMenuParts buildFriendMenu(engine::Scene& s, const HudParts& hud) {
     });
     menu.setActive(false);
 
-    GameObject& dialog = ui(s, "FriendRequestDialog", hud.canvas, {0.5f, 0.5f}, {0, 0}, {620, 280});
+    GameObject& requestHolder = ui(s, "FriendRequestDialog", hud.canvas, {0.5f, 0.5f}, {0, 0}, {620, 280});
+    auto& pop = requestHolder.addComponent<engine::Animator>();
+    pop.addClip(panelClip("InvitationDialogShow", true));
+    pop.addClip(panelClip("InvitationDialogHide", false));
+    GameObject& dialog = ui(s, "Panel", requestHolder, {0.5f, 0.5f}, {0, 0}, {620, 280});
     picture(dialog, "panel", true);
-    auto& pop = dialog.addComponent<engine::Animator>();
-    pop.addClip(popClip("InvitationDialogShow", 0.6f, 1));
-    pop.addClip(popClip("InvitationDialogHide", 1, 0.6f));
     GameObject& message = ui(s, "Message", dialog, {0.5f, 1}, {0, -80}, {580, 80});
     text(message, "", 30).bold = true;
     engine::Button& reject =
@@ -65,7 +67,7 @@ FriendMenuParts buildFriendMenu(engine::Scene& s, const HudParts& hud) {
         labelButton(s, "AcceptButton", dialog, {0.5f, 0}, {130, 60}, {220, 70}, "button_green", "Yes", 30);
     engine::Button& ok =
         labelButton(s, "OkButton", dialog, {0.5f, 0}, {0, 60}, {220, 70}, "button_green", "OK", 30);
-    auto& listener = dialog.addComponent<PhotonChatListener2>();
+    auto& listener = requestHolder.addComponent<PhotonChatListener2>();
     listener.text = &message;
     listener.okButton = &ok.gameObject();
     listener.rejectButton = &reject.gameObject();
@@ -81,7 +83,7 @@ FriendMenuParts buildFriendMenu(engine::Scene& s, const HudParts& hud) {
         if (dialogRef) dialogRef->hideDialog("ok");
     });
     dialog.setActive(false);
-    return {menu, dialog};
+    return {menu, requestHolder};
 }
 
 }  // namespace game::scenes
