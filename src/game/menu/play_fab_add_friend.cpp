@@ -59,9 +59,13 @@ void CheckIfPlayerIsFriend::start() {
     GameManager& gm = GameManager::Instance();
     gm.smallMenu = mainObject;
     gm.friendButtonMenu = AddFriendButton;
-    PlayFabManager* session = gm.playfabManager.get();
-    if (gm.offlineMode || !session || !session->services.backend) {
+    if (gm.offlineMode) {
         hideAddFriendButton();
+        return;
+    }
+    PlayFabManager* session = gm.playfabManager.get();
+    if (!session || !session->services.backend) {
+        engine::log().warn("Playfab Error: no online session to ask whether the opponent is a friend");
         return;
     }
     const std::string opponent = gm.opponentPlayFabID;

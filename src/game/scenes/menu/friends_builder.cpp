@@ -43,12 +43,12 @@ GameObject& entryTemplate(engine::Scene& s, GameObject& parent, const char* name
     picture(entry, "panel");
     GameObject& avatar = ui(s, "FriendAvatar", entry, {0, 0.5f}, {60, 0}, {72, 72});
     picture(avatar, "avatar_none");
-    text(ui(s, "FriendName", entry, {0, 0.5f}, {330, 0}, {400, 50}), "", 30).bold = true;
+    text(ui(s, "FriendName", entry, {0, 0.5f}, {270, 0}, {300, 50}), "", 30).bold = true;
     if (backendFriend) {
         auto& f = entry.addComponent<PlayFabFriendScript>();
-        GameObject& mark = ui(s, "StatusIndicator", entry, {0, 0.5f}, {560, 0}, {24, 24});
+        GameObject& mark = ui(s, "StatusIndicator", entry, {0, 0.5f}, {450, 0}, {24, 24});
         mark.addComponent<engine::Image>().color = {0.6f, 0.6f, 0.6f, 1};
-        GameObject& word = ui(s, "StatusText", entry, {0, 0.5f}, {640, 0}, {120, 40});
+        GameObject& word = ui(s, "StatusText", entry, {0, 0.5f}, {530, 0}, {120, 40});
         text(word, "Offline", 24);
         f.statusIndicator = &mark;
         f.statusIndicatorText = &word;
@@ -88,11 +88,15 @@ GameObject& confirmDialog(engine::Scene& s, GameObject& parent, FacebookFriendsM
 }
 
 GameObject& invitationDialog(engine::Scene& s, GameObject& root, GameObject& matchPlayersCanvas) {
-    GameObject& holder = ui(s, "InvitationDialog", root, {0.5f, 0.5f}, {0, 0}, {640, 320});
+    GameObject& holder = ui(s, "InvitationDialog", root, {0.5f, 0.5f}, {0, 0}, {1280, 720});
     auto& animator = holder.addComponent<engine::Animator>();
     animator.addClip(panelClip("InvitationDialogShow", true));
     animator.addClip(panelClip("InvitationDialogHide", false));
-    GameObject& dialog = ui(s, "Panel", holder, {0.5f, 0.5f}, {0, 0}, {640, 320});
+    // The dimming layer catches the touches meant for the menu beneath.
+    GameObject& dim = s.createObject("Panel", &holder);
+    dim.addComponent<engine::RectTransform>().stretch();
+    dim.addComponent<engine::Image>().color = {0, 0, 0, 0.6f};
+    GameObject& dialog = ui(s, "Box", dim, {0.5f, 0.5f}, {0, 0}, {640, 320});
     picture(dialog, "panel", true);
     GameObject& message = ui(s, "Message", dialog, {0.5f, 1}, {0, -80}, {600, 80});
     text(message, "", 32).bold = true;
@@ -123,7 +127,7 @@ GameObject& invitationDialog(engine::Scene& s, GameObject& root, GameObject& mat
         if (ref) ref->hideDialog("ok");
     });
     // Hidden until the first invitation.
-    dialog.setActive(false);
+    dim.setActive(false);
     return holder;
 }
 
@@ -132,6 +136,8 @@ GameObject& invitationDialog(engine::Scene& s, GameObject& root, GameObject& mat
 FriendsParts buildFriends(engine::Scene& s, GameObject& root, GameObject& menuCanvas,
                           GameObject& matchPlayersCanvas) {
     GameObject& canvas = ui(s, "FriendsCanvas", root, {0.5f, 0.5f}, {0, 0}, {1280, 720});
+    // Opaque, over the menu's title and player panel, and catching the touches meant for them.
+    fill(s, "Backdrop", canvas, {0.06f, 0.17f, 0.15f, 1}, true);
     auto& heading = text(ui(s, "Heading", canvas, {0.5f, 1}, {0, -50}, {800, 60}), "Friends", 44);
     heading.bold = true;
     heading.color = {1, 0.86f, 0.3f, 1};
