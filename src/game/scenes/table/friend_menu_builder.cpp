@@ -14,7 +14,7 @@ namespace game::scenes {
 using engine::GameObject;
 
 FriendMenuParts buildFriendMenu(engine::Scene& s, const HudParts& hud) {
-    GameObject& open = ui(s, "MenuButton", hud.canvas, {1, 0}, {-60, 120}, {80, 60});
+    GameObject& open = ui(s, "InMatchMenuButton", hud.canvas, {1, 0}, {-60, 120}, {80, 60});
     picture(open, "button_grey", true);
     auto& openTap = open.addComponent<engine::Button>();
     text(ui(s, "Label", open, {0.5f, 0.5f}, {0, 0}, {76, 44}), "Menu", 20).bold = true;
