@@ -42,6 +42,7 @@ dictionary() {
     sim_json) echo fuzz/dict/json.dict ;;
     house_ad_answer) echo fuzz/dict/house_ad_answer.dict ;;
     scenario | client_config | server_config) echo fuzz/dict/toml.dict ;;
+    invitation) echo fuzz/dict/invitation.dict ;;
   esac
 }
 

@@ -139,6 +139,14 @@ game::OnlineServices GameClient::onlineServices() {
     s.ads.rewardedVideos = services_->rewardedVideos();
     s.ads.device = device_.get();
     s.ads.houseAdsUrl = services_->houseAdsUrl();
+    // The in-process fakes issue their own tokens, not the backend's: only the network's chat connects.
+    if (services_->kind() == ServiceKind::Network) {
+        Services* services = services_.get();
+        s.makeChatClient = [services](platform::ChatListener* listener) {
+            return services->makeChatClient(listener);
+        };
+        s.chatSettings = services_->chatSettings("");
+    }
     if (platform::WebDownload* web = services_->web()) {
         s.downloadImage = [web](const std::string& url,
                                 std::function<void(std::shared_ptr<engine::Texture>)> done) {

@@ -84,6 +84,14 @@ platform::ChatSettings Services::chatSettings(const std::string& playerId) {
     return s;
 }
 
+std::unique_ptr<platform::ChatClient> Services::makeChatClient(platform::ChatListener* listener) {
+    if (fakes_) return fakes_->chat.makeClient(listener);
+    if (kind_ == ServiceKind::Network)
+        return std::make_unique<platform::WsChatClient>(
+            listener, platform::ClientTlsOptions{server_.tls, server_.caFile});
+    return nullptr;
+}
+
 void Services::poll() {
     if (backend_) backend_->poll();
     if (realtime_) realtime_->service();

@@ -84,6 +84,10 @@ public:
     platform::RealtimeSettings realtimeSettings(const std::string& playerId);
     platform::ChatSettings chatSettings(const std::string& playerId);
 
+    // A new chat client of this kind that reports to `listener` (nullptr offline); the caller owns it and
+    // runs its service step.
+    std::unique_ptr<platform::ChatClient> makeChatClient(platform::ChatListener* listener);
+
     // The per-frame step: finished backend calls, then realtime and chat notifications.
     void poll();
 

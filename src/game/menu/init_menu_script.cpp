@@ -14,6 +14,7 @@
 #include "game/core/game_manager.h"
 #include "game/core/number_text.h"
 #include "game/core/static_strings.h"
+#include "game/menu/facebook_friends_menu.h"
 #include "game/menu/set_my_data.h"
 #include "game/online/match_session.h"
 
@@ -50,6 +51,7 @@ void InitMenuScript::awake() {
             if (t) t->text = formatCoins(gm.coinsCount);
     }
     gm.initMenuScript = this;
+    if (fbFriendsMenu) gm.facebookFriendsMenu = fbFriendsMenu->getComponent<FacebookFriendsMenu>();
     if (StaticStrings::hideCoinsTabInShop) setActive(coinsTab, false);
 }
 

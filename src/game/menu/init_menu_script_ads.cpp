@@ -1,8 +1,10 @@
 #include "engine/log/log.h"
 #include "game/ads/ad_mob_object_controller.h"
+#include "game/core/game_manager.h"
 #include "game/core/static_strings.h"
 #include "game/menu/init_menu_script.h"
 #include "game/online/match_session.h"
+#include "game/online/play_fab_manager.h"
 #include "platform/ads/rewarded_video_service.h"
 
 namespace game {
@@ -38,6 +40,8 @@ void InitMenuScript::showAdStore() {
 
 void InitMenuScript::showFacebookFriends() {
     if (StaticStrings::showAdOnFriendsScene) ShowAdIfPresent();
+    // The list's answer opens and fills the friends screen.
+    if (PlayFabManager* manager = GameManager::Instance().playfabManager.get()) manager->GetPlayfabFriends();
 }
 
 void InitMenuScript::ShowRewardedAd() {

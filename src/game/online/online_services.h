@@ -10,11 +10,11 @@
 #include <string>
 
 #include "game/ads/ad_services.h"
+#include "platform/chat/chat_client.h"
 #include "platform/realtime/realtime_client.h"
 
 namespace brimvale::platform {
 class BackendService;
-class ChatClient;
 class SocialNetwork;
 }  // namespace brimvale::platform
 
@@ -37,6 +37,12 @@ struct OnlineServices {
     // Host, port and path of the realtime service; application, version and authentication are the
     // session manager's.
     brimvale::platform::RealtimeSettings realtimeSettings;
+    // Makes a new chat client that reports to `listener`, and where the chat service listens (host, port,
+    // path; the session manager adds application, version and authentication). Optional: without it the
+    // session has no chat connection, so no friends' status and no invitations.
+    std::function<std::unique_ptr<brimvale::platform::ChatClient>(brimvale::platform::ChatListener*)>
+        makeChatClient;
+    brimvale::platform::ChatSettings chatSettings;
     // Downloads a picture; `done` gets nullptr on failure. Optional: without it pictures stay unknown.
     std::function<void(const std::string& url, std::function<void(std::shared_ptr<engine::Texture>)> done)>
         downloadImage;

@@ -1,5 +1,6 @@
 // PlayFabManager: its life in the scene and the four logins. The player record is in
-// play_fab_manager_record.cpp, the realtime service and rooms in play_fab_manager_rooms.cpp.
+// play_fab_manager_record.cpp, the realtime service and rooms in play_fab_manager_rooms.cpp, the chat
+// service in play_fab_manager_chat.cpp.
 #include "game/online/play_fab_manager.h"
 
 #include <cassert>
@@ -74,14 +75,21 @@ void PlayFabManager::start() {
     gm.playfabManager = this;
     if (auto* o = scene().find("FacebookManager")) fbManager = o->getComponent<FacebookManager>();
     facebookFriendsMenu = gm.facebookFriendsMenu;
-    if (!chatClient) chatClient = services.chat;
+    if (!chatClient && !services.makeChatClient) chatClient = services.chat;
 }
 
 void PlayFabManager::update() {
+    retiredChats_.clear();
     if (chatClient) chatClient->service();
 }
 
 void PlayFabManager::onDestroy() {
+    GameManager& gm = GameManager::Instance();
+    if (ownChat_ && gm.chatClient == ownChat_.get()) gm.chatClient = nullptr;
+    // The session ends here: the chat connection goes with it and is not made again.
+    chatClosing_ = true;
+    if (ownChat_) ownChat_->disconnect();
+    chatClient = nullptr;
     if (!listening_) return;
     realtime().removeEventHandler(eventHandler_);
     realtime().removeListener(this);

@@ -1,22 +1,27 @@
 // PlayFabManager: the online session for the whole run — the four logins, the player record (read at
 // login, coin changes, owned cues and chat packs, the cue in use), the realtime service (token, lobby,
 // random match rooms, the opponent's record, the start handshake, players leaving) and the chat
-// client's per-frame step. One per process: it lives in the start scene, survives scene loads and
-// registers as GameManager.playfabManager. Everything runs on the main thread; backend answers and
-// realtime notifications arrive from the engine's service pumps. Never destroy the realtime client
-// from one of this component's callbacks.
+// client: its connection, the own online status, the friends whose status is watched and the
+// invitations between friends (play_fab_manager_chat.cpp). One per process: it lives in the start scene,
+// survives scene loads and registers as GameManager.playfabManager. Everything runs on the main thread;
+// backend answers and realtime notifications arrive from the engine's service pumps. Never destroy the
+// realtime client from one of this component's callbacks.
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "engine/core/component.h"
 #include "engine/core/game_object.h"
+#include "game/online/invitation_message.h"
 #include "game/online/match_session.h"
 #include "game/online/online_services.h"
 #include "platform/backend/backend_service.h"
+#include "platform/chat/chat_client.h"
 #include "platform/realtime/realtime_client.h"
 
 namespace game {
@@ -126,6 +131,29 @@ public:
     void DisconnecteFromPhoton();
     void OnEvent(std::uint8_t code, const brimvale::protocol::PayloadValue& payload, std::int32_t senderId);
 
+    // The chat service: a new connection (the previous client is dropped), the friends list that decides
+    // whose status is watched, and what arrives from the chat client.
+    void connectToChat();
+    void GetPlayfabFriends();
+    void onChatConnected();
+    void onChatSubscribed();
+    void onChatDisconnected();
+    void onChatStatusUpdate(const std::string& user, std::int32_t status);
+    // An invitation message from `sender`: acted on only when it is exactly one of the protocol's forms,
+    // names a listed table with its fee and a room this pair of players forms, and comes from the player
+    // the protocol expects (a friend for a challenge; the challenged friend or the inviter for answers).
+    void onChatPrivateMessage(const std::string& sender, const std::string& message);
+    // Sends an invitation message to `recipient`; false (logged) without a connected chat client.
+    bool sendInvitation(const std::string& recipient, const InvitationMessage& message);
+    // The invitation's room: the invitee creates it when missing (hidden from random joins, two players,
+    // the table's number so that the server knows the entry fee); the inviter joins the existing one.
+    void joinInvitationRoom(const std::string& room, bool createWhenMissing);
+    // Invites a social-network friend who does not play yet; a sent invitation asks the server for the
+    // invite reward (which the server grants once per invited friend).
+    void inviteSocialFriend(const std::string& socialId);
+    // Adds the friend with backend id `friendId`; `done(true)` on success (logged either way).
+    void addFriend(const std::string& friendId, std::function<void(bool)> done);
+
     // Realtime notifications.
     void onConnectedToMaster() override;
     void onJoinedLobby() override;
@@ -172,6 +200,36 @@ private:
     void claimReward(brimvale::platform::RewardType type, const std::string& reference, const char* what);
     std::string matchId_;
     void payEntryFee();
+
+    // The chat client's notifications, forwarded to the onChat* operations.
+    class ChatEvents final : public brimvale::platform::ChatListener {
+    public:
+        explicit ChatEvents(PlayFabManager& owner) : owner_(owner) {}
+        void onConnected() override { owner_.onChatConnected(); }
+        void onDisconnected() override { owner_.onChatDisconnected(); }
+        void onSubscribed(const std::vector<std::string>&, const std::vector<bool>&) override {
+            owner_.onChatSubscribed();
+        }
+        void onStatusUpdate(const std::string& user, std::int32_t status) override {
+            owner_.onChatStatusUpdate(user, status);
+        }
+        void onPrivateMessage(const std::string& sender, const std::string& message,
+                              const std::string&) override {
+            owner_.onChatPrivateMessage(sender, message);
+        }
+
+    private:
+        PlayFabManager& owner_;
+    };
+    ChatEvents chatEvents_{*this};
+    std::unique_ptr<brimvale::platform::ChatClient> ownChat_;
+    // Clients replaced after a disconnection, dropped at the next frame: never inside their own callback.
+    std::vector<std::unique_ptr<brimvale::platform::ChatClient>> retiredChats_;
+    bool chatWasConnected_ = false;
+    bool chatRetryLogged_ = false;
+    bool chatClosing_ = false;  // set when the session ends: a disconnection then is final
+    void acceptChallenge(const std::string& sender, const InvitationMessage& message);
+    void applyInviterRecord(const Record& record);
 };
 
 // The session manager of the run (GameManager.playfabManager) as the screens reach it: the screens are

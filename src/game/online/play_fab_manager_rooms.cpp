@@ -75,6 +75,7 @@ void PlayFabManager::GetPhotonToken() {
             m.realtime().setPlayerName(m.PlayFabId);
             m.realtime().connect(settings);
             m.authToken = r.token;
+            m.connectToChat();
             m.getPlayerDataRequest();
         },
         [](const bp::BackendError& e) { engine::log().error("realtime token not received: {}", e.message); });
@@ -352,12 +353,6 @@ void PlayFabManager::coinCallEnded() {
     if (--coinCallsInFlight_ > 0 || !leaveWhenCoinCallsEnd_) return;
     leaveWhenCoinCallsEnd_ = false;
     if (realtime().inRoom()) realtime().leaveRoom();
-}
-
-void PlayFabManager::challengeFriend(const std::string& friendId, const std::string& message) {
-    // Challenges travel as chat messages between friends; this session has no chat session yet.
-    engine::log().warn("challenge of {} ({}) not sent: friends' challenges need the chat session", friendId,
-                       message);
 }
 
 namespace {

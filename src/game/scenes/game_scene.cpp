@@ -16,6 +16,7 @@
 #include "game/scenes/table/ball_in_hand_builder.h"
 #include "game/scenes/table/balls_builder.h"
 #include "game/scenes/table/cue_builder.h"
+#include "game/scenes/table/friend_menu_builder.h"
 #include "game/scenes/table/guide_lines_builder.h"
 #include "game/scenes/table/hud_builder.h"
 #include "game/scenes/table/pocket_buttons_builder.h"
@@ -58,6 +59,7 @@ void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
     scenes::buildPottedBalls(s, table);
     const scenes::HudParts hud = scenes::buildHud(s);
     scenes::buildQuickChat(s, hud);
+    const scenes::FriendMenuParts friendMenu = scenes::buildFriendMenu(s, hud);
 
     // The components that tie it together.
     GameObject& controller = make(s, "GameController", {});
@@ -81,6 +83,7 @@ void buildGameScene(engine::Scene& s, const GameSceneOptions& options) {
     cc.audioController = &table.audioController;
     cc.wrongBall = &guides.wrongBall;
     cc.chatButton = &hud.chatButton;
+    cc.invitiationDialog = &friendMenu.requestDialog;
     for (int i = 0; i < kCueStyles; ++i) cc.cueTextures.push_back(scenes::tableCue(i));
 
     GameObject& spawner = make(s, "SpawnBalls", {});

@@ -10,6 +10,7 @@
 #include "game/scenes/ads/ad_objects_builder.h"
 #include "game/scenes/menu/change_name_dialog_builder.h"
 #include "game/scenes/menu/coins_dialog_builder.h"
+#include "game/scenes/menu/friends_builder.h"
 #include "game/scenes/menu/matching_builder.h"
 #include "game/scenes/menu/menu_canvas_builder.h"
 #include "game/scenes/menu/practice_dialog_builder.h"
@@ -35,6 +36,7 @@ void buildMenuScene(engine::Scene& s, const ScreenServices& services) {
     const scenes::ChangeNameDialogParts changeName = scenes::buildChangeNameDialog(s, menu.root);
     const scenes::PracticeDialogParts practice = scenes::buildPracticeDialog(s, menu.root);
     const scenes::MatchingParts matching = scenes::buildMatching(s, services.session);
+    const scenes::FriendsParts friends = scenes::buildFriends(s, menu.root, menu.menuCanvas, matching.canvas);
     tables.tablesCanvas.setActive(false);
 
     GameObject& menuObject = s.createObject("InitMenu");
@@ -58,6 +60,7 @@ void buildMenuScene(engine::Scene& s, const ScreenServices& services) {
     menu.inviteText.addComponent<InviteRewardTextScript>();
     m.rewardedVideos = services.ads.rewardedVideos;
     scenes::buildAdObjects(s, services.ads);
+    m.fbFriendsMenu = &friends.friendsCanvas;
 
     const engine::Ref<InitMenuScript> ref(&m);
     menu.playOnline.addListener([ref] {

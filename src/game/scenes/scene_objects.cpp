@@ -39,6 +39,16 @@ void sound(GameObject& o, const std::string& clip) {
     a.clip = engine::AudioClipRegistry::global().get(clip);
 }
 
+engine::AnimationClip panelClip(const std::string& name, bool show) {
+    engine::AnimationClip c(name);
+    c.track("Panel", engine::AnimProperty::Active).key(0, show ? 1.0f : 0.0f);
+    if (show)
+        c.track("Panel", engine::AnimProperty::Scale)
+            .key(0, engine::Vec3{0.6f, 0.6f, 1})
+            .key(0.2f, engine::Vec3{1, 1, 1});
+    return c;
+}
+
 engine::AnimationClip alphaClip(const std::string& name, float from, float to, float length) {
     engine::AnimationClip c(name);
     c.track("", engine::AnimProperty::Alpha).key(0, from).key(length, to);

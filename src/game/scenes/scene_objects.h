@@ -28,6 +28,9 @@ engine::GameObject& make(engine::Scene& s, const std::string& name, engine::Vec3
 engine::SpriteRenderer& sprite(engine::GameObject& o, const std::string& picture, engine::Vec2 size,
                                const std::string& layer, engine::Color color = {1, 1, 1, 1});
 void sound(engine::GameObject& o, const std::string& clip);
+// Shows (popping it up in 0.2 s) or hides the child "Panel" of the animator's object: a dialog or menu
+// whose component stays on an always-active holder while its panel is hidden and catches no touches.
+engine::AnimationClip panelClip(const std::string& name, bool show);
 // A clip fading the object's alpha from `from` to `to` over `length` seconds.
 engine::AnimationClip alphaClip(const std::string& name, float from, float to, float length);
 

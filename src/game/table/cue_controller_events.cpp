@@ -11,6 +11,7 @@
 #include "game/core/static_strings.h"
 #include "game/match/game_controller_script.h"
 #include "game/match/match_log.h"
+#include "game/menu/photon_chat_listener2.h"
 #include "game/table/cue_controller.h"
 #include "game/table/shot_power_script.h"
 #include "game/table/spin_controller.h"
@@ -160,7 +161,10 @@ struct CueControllerEvents {
     }
 
     static void friendRequest(CueController& c, const MatchPayload&) {
-        if (c.invitiationDialog) c.invitiationDialog->setActive(true);
+        if (!c.invitiationDialog) return;
+        c.invitiationDialog->setActive(true);
+        if (auto* dialog = c.invitiationDialog->getComponent<PhotonChatListener2>())
+            dialog->showInvitationDialog("", "", "");
     }
 
     // The table's events; the others belong to the session manager and the winner screen.

@@ -40,6 +40,14 @@ void FakeSocialNetwork::shareLink(const ShareLinkRequest& request,
     });
 }
 
+void FakeSocialNetwork::appRequest(const AppRequest& request,
+                                   std::function<void(const AppRequestResult&)> done) {
+    appRequests.push_back(request);
+    due_.push_back([result = appRequestAnswer, done = std::move(done)] {
+        if (done) done(result);
+    });
+}
+
 void FakeSocialNetwork::poll() {
     // Callbacks queued while these run wait for the next poll, as real answers would.
     std::deque<std::function<void()>> now;

@@ -26,6 +26,9 @@ public:
     // The answer given to the next share requests, and the requests made.
     ShareResult answer;
     std::vector<ShareLinkRequest> requests;
+    // The answer given to the next game invitations, and the invitations sent.
+    AppRequestResult appRequestAnswer;
+    std::vector<AppRequest> appRequests;
 
     // What the game asked for.
     int initCalls = 0;
@@ -44,6 +47,7 @@ public:
     void logOut() override { token_.reset(); }
     void graphGet(const std::string& query, std::function<void(const SocialGraphResult&)> done) override;
     void shareLink(const ShareLinkRequest& request, std::function<void(const ShareResult&)> done) override;
+    void appRequest(const AppRequest& request, std::function<void(const AppRequestResult&)> done) override;
     void poll() override;
     std::size_t pending() const { return due_.size(); }
 

@@ -207,4 +207,24 @@ void GraphSocialClient::shareLink(const ShareLinkRequest& share,
             });
 }
 
+void GraphSocialClient::appRequest(const AppRequest& invitation,
+                                   std::function<void(const AppRequestResult&)> done) {
+    if (!initialized_ || !token_) {
+        boost::asio::post(io_, [done = std::move(done)] {
+            done({false, "Not logged in to the social network", ""});
+        });
+        return;
+    }
+    std::string to;
+    for (const auto& id : invitation.to) to += (to.empty() ? "" : ",") + id;
+    std::string body = "message=" + formEncode(invitation.message) + "&to=" + formEncode(to) +
+                       "&access_token=" + formEncode(token_->tokenString);
+    request(true, "/me/apprequests", std::move(body),
+            [done = std::move(done)](int status, const std::string& text, const std::string& transport) {
+                if (!transport.empty()) return done({false, transport, ""});
+                SocialGraphResult r = readGraphAnswer(status, text);
+                done({false, r.error, r.rawResult});
+            });
+}
+
 }  // namespace brimvale::platform

@@ -43,6 +43,7 @@ public:
     void graphGet(const std::string& query, std::function<void(const SocialGraphResult&)> done) override;
     // Posts the link to the user's feed (POST /me/feed); the answer's "id" is the post.
     void shareLink(const ShareLinkRequest& request, std::function<void(const ShareResult&)> done) override;
+    void appRequest(const AppRequest& request, std::function<void(const AppRequestResult&)> done) override;
     void poll() override;
 
     // Whether the base URL could be read (an unusable one makes init() fail).

@@ -52,6 +52,19 @@ struct ShareResult {
     std::string postId;
 };
 
+// A game invitation to friends of the logged-in user who do not play yet.
+struct AppRequest {
+    std::string message;
+    std::vector<std::string> to;  // social user ids
+};
+// Cancelled by the player, refused or failed (error holds its message), or sent (rawResult is the
+// network's answer).
+struct AppRequestResult {
+    bool cancelled = false;
+    std::string error;
+    std::string rawResult;
+};
+
 class SocialNetwork {
 public:
     virtual ~SocialNetwork() = default;
@@ -79,6 +92,9 @@ public:
 
     // Shares a link on the logged-in user's timeline.
     virtual void shareLink(const ShareLinkRequest& request, std::function<void(const ShareResult&)> done) = 0;
+
+    // Sends a game invitation with a message to the recipients.
+    virtual void appRequest(const AppRequest& request, std::function<void(const AppRequestResult&)> done) = 0;
 
     // Runs the callbacks that are due. Call once per frame on the main thread.
     virtual void poll() = 0;

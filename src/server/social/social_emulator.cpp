@@ -206,6 +206,20 @@ http::Response SocialEmulator::route(const http::Request& request, const std::st
         shares_.push_back(me->id + " " + link);
         return http::makeResponse(200, json{{"id", me->id + "_" + std::to_string(shares_.size())}}.dump());
     }
+    if (rest == "/apprequests" && post) {
+        const std::string to = field("to");
+        if (to.empty()) return graphError(400, "A game invitation needs a recipient");
+        appRequests_.push_back(me->id + " " + to);
+        json recipients = json::array();
+        for (std::size_t start = 0; start <= to.size();) {
+            const std::size_t comma = std::min(to.find(',', start), to.size());
+            recipients.push_back(to.substr(start, comma - start));
+            start = comma + 1;
+        }
+        return http::makeResponse(
+            200,
+            json{{"request", me->id + "_" + std::to_string(appRequests_.size())}, {"to", recipients}}.dump());
+    }
     return graphError(404, "Unknown path components: " + path, 2500);
 }
 

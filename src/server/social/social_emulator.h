@@ -58,6 +58,7 @@ private:
     mutable std::mutex mutex_;
     std::map<std::string, User> users_;  // by id
     std::vector<std::string> shares_;
+    std::vector<std::string> appRequests_;  // "<sender> <recipients>", in the order sent
     int nextId_ = 1;
 };
 

@@ -23,18 +23,21 @@
 #include "game/online/play_fab_manager.h"
 #include "game/scenes/login_splash_scene.h"
 #include "platform/net/backend_http_client.h"
+#include "platform/net/ws_chat_client.h"
 #include "platform/net/ws_realtime_client.h"
 
 namespace brimvale::testing {
 
 // The application ids brimvale-server serves when nothing is configured.
 inline constexpr const char* kRealtimeAppId = "5d0c8e7a-3f41-4b6e-9a2d-7c18e0b4f953";
+inline constexpr const char* kChatAppId = "a94e21c6-0b7d-4f38-8e55-12d6c3f7b08e";
 
 class HeadlessSession {
 public:
     HeadlessSession(std::uint16_t port, std::filesystem::path dir) : port_(port), dir_(std::move(dir)) {
         game::StaticStrings::PlayFabTitleID = "B71E4";
         game::StaticStrings::PhotonAppID = kRealtimeAppId;
+        game::StaticStrings::PhotonChatID = kChatAppId;
     }
     ~HeadlessSession() { shutdown(); }
 
@@ -57,6 +60,11 @@ public:
         services.prefs = prefs.get();
         services.credentials = &credentials;
         services.realtimeSettings.port = port_;
+        services.makeChatClient =
+            [](platform::ChatListener* listener) -> std::unique_ptr<platform::ChatClient> {
+            return std::make_unique<platform::WsChatClient>(listener);
+        };
+        services.chatSettings.port = port_;
         game::registerOnlineScenes(engine->scenes(), services);
         engine->scenes().registerScene("GameScene", [](engine::Scene& s) { s.createObject("Table"); });
         engine->scenes().loadNow("LoginSplash");

@@ -22,7 +22,10 @@
 #include "game/core/game_manager.h"
 #include "game/core/number_text.h"
 #include "game/match/match_room.h"
+#include "game/menu/facebook_friends_menu.h"
 #include "game/menu/init_menu_script.h"
+#include "game/menu/photon_chat_listener.h"
+#include "game/menu/play_fab_add_friend.h"
 #include "game/online/control_avatars.h"
 #include "game/online/match_session.h"
 #include "game/scenes/game_scene.h"
@@ -199,6 +202,61 @@ TEST_F(ScreenShots, WinnerScreenWithTheOpponentsRematchRequest) {
     room.deliver(game::MatchEvent::RematchRequest, std::int32_t{1}, 2);
     frames(40);
     shoot("winner.png");
+}
+
+TEST_F(ScreenShots, FriendsListWithOnlineAndOfflineFriendsAndTheFilter) {
+    game::GameManager& gm = game::GameManager::Instance();
+    engine.scenes().loadNow("Menu");
+    frames(2);
+    game::FacebookFriendsMenu& friends = *gm.facebookFriendsMenu;
+    // What the session manager does with a fetched list: entries first, names and statuses as they come.
+    friends.addPlayFabFriends({"B1", "C2", "D3"}, {"", "", ""}, {});
+    friends.updateName(0, "Bob", "B1");
+    friends.updateName(1, "Carol", "C2");
+    friends.updateName(2, "Dora", "D3");
+    friends.updateFriendStatus(2, "B1");
+    friends.updateFriendStatus(0, "C2");
+    friends.updateFriendStatus(2, "D3");
+    friends.AddFacebookFriend("Erin", "E4", "");
+    frames(3);
+    shoot("friends.png");
+    friends.filterInputField->getComponent<engine::InputField>()->setText("B");
+    frames(3);
+    shoot("friends_filtered.png");
+    EXPECT_TRUE(friends.friendsObjects[0]->activeSelf());  // "Bob"
+    EXPECT_FALSE(friends.friendsObjects[1]->activeSelf());
+}
+
+TEST_F(ScreenShots, InvitationDialogs) {
+    game::GameManager& gm = game::GameManager::Instance();
+    engine.scenes().loadNow("Menu");
+    frames(2);
+    auto& dialog = *gm.invitationDialog->getComponent<game::PhotonChatListener>();
+    gm.payoutCoins = 500;
+    dialog.showInvitationDialog(0, "Bob", "B1", "A0B1");
+    frames(20);
+    shoot("invitation_invited.png");
+    dialog.showInvitationDialog(2, "Bob", "B1", "B1A0");
+    frames(20);
+    shoot("invitation_accepted.png");
+    dialog.showInvitationDialog(1, "Bob", "B1", "B1A0");
+    frames(20);
+    shoot("invitation_cant_play.png");
+}
+
+TEST_F(ScreenShots, InMatchMenuAndTheOpponentsFriendRequest) {
+    game::GameManager& gm = game::GameManager::Instance();
+    gm.nameOpponent = "Bob";
+    gm.tableNumber = 1;
+    engine.scenes().loadNow("GameScene");
+    frames(30);
+    engine.scene().findObjectOfType<game::PlayFabAddFriend>()->showMenu();
+    frames(20);
+    shoot("in_match_menu.png");
+    engine.scene().findObjectOfType<game::PlayFabAddFriend>()->hideMenu();
+    room.deliver(game::MatchEvent::FriendRequest, std::int32_t{1}, 2);
+    frames(20);
+    shoot("friend_request.png");
 }
 
 }  // namespace

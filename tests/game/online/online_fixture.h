@@ -24,6 +24,7 @@
 #include "game/online/play_fab_manager.h"
 #include "game/scenes/login_splash_scene.h"
 #include "platform/fakes/fake_backend.h"
+#include "platform/fakes/fake_chat_service.h"
 #include "platform/fakes/fake_realtime_service.h"
 #include "platform/fakes/fake_social_network.h"
 
@@ -194,6 +195,37 @@ private:
     bp::FakeRealtimeService& service_;
 };
 
+// A chat client of the fake chat service that presents the fake's own token for the player the session
+// names (in the real system the backend's realtime token is what the chat service accepts).
+class BridgedChatClient final : public bp::ChatClient {
+public:
+    BridgedChatClient(bp::FakeChatService& service, bp::ChatListener* listener)
+        : service_(service), inner_(service.makeClient(listener)) {}
+    bool connect(const bp::ChatSettings& settings) override {
+        bp::ChatSettings s = settings;
+        s.authValues.parameters["Token"] = service_.issueToken(s.authValues.userId);
+        return inner_->connect(s);
+    }
+    void service() override { inner_->service(); }
+    bool subscribe(const std::vector<std::string>& c) override { return inner_->subscribe(c); }
+    bool setOnlineStatus(std::int32_t status) override { return inner_->setOnlineStatus(status); }
+    bool addFriends(const std::vector<std::string>& ids) override { return inner_->addFriends(ids); }
+    bool removeFriends(const std::vector<std::string>& ids) override { return inner_->removeFriends(ids); }
+    bool sendPrivateMessage(const std::string& to, const std::string& m) override {
+        return inner_->sendPrivateMessage(to, m);
+    }
+    void disconnect() override { inner_->disconnect(); }
+    void setBackgroundTimeout(float seconds) override { inner_->setBackgroundTimeout(seconds); }
+    float backgroundTimeout() const override { return inner_->backgroundTimeout(); }
+    void applicationPaused(bool paused) override { inner_->applicationPaused(paused); }
+    bool isConnected() const override { return inner_->isConnected(); }
+    const std::string& userId() const override { return inner_->userId(); }
+
+private:
+    bp::FakeChatService& service_;
+    std::unique_ptr<bp::FakeChatClient> inner_;
+};
+
 struct OnlineFixture : ::testing::Test {
     bp::FakeRealtimeService realtimeService{"5d0c8e7a-3f41-4b6e-9a2d-7c18e0b4f953"};
     std::shared_ptr<bp::FakeBackendWorld> world = std::make_shared<bp::FakeBackendWorld>();
@@ -202,6 +234,8 @@ struct OnlineFixture : ::testing::Test {
     bool useCredentialStore = true;
     // The social network the game is given (none unless a test sets one); it outlives the runs.
     bp::FakeSocialNetwork* social = nullptr;
+    // Set by a test before boot(): the session then has a chat connection to this service.
+    bp::FakeChatService* chatService = nullptr;
     bool network = true;
     std::unique_ptr<BridgedBackend> backend;
     std::unique_ptr<bp::FakeRealtimeClient> realtime;
@@ -249,6 +283,10 @@ struct OnlineFixture : ::testing::Test {
         services.credentials = useCredentialStore ? &credentials : nullptr;
         services.social = social;
         services.networkReachable = [this] { return network; };
+        if (chatService)
+            services.makeChatClient = [this](bp::ChatListener* listener) -> std::unique_ptr<bp::ChatClient> {
+                return std::make_unique<BridgedChatClient>(*chatService, listener);
+            };
         registerOnlineScenes(engine->scenes(), services);
         engine->scenes().registerScene("GameScene", [](engine::Scene& s) { s.createObject("Table"); });
         engine->scenes().setLoadListener([this](const std::string& n) { scenesLoaded.push_back(n); });

@@ -6,7 +6,7 @@
 
 #include "engine/render/sprite_renderer.h"
 #include "game/art/game_art.h"
-#include "game/scenes/menu/tables_builder.h"
+#include "game/core/table_choices.h"
 #include "game/scenes/scene_objects.h"
 #include "game/scenes/screens_fixture.h"
 
@@ -17,7 +17,7 @@ struct TableClothTest : testing::ScreensFixture {};
 
 TEST_F(TableClothTest, EveryTableOfTheListAndTheOfflineTablePlayOnTheirOwnCloth) {
     std::vector<int> tables{0};
-    for (const auto& choice : scenes::kTableChoices) tables.push_back(choice.tableNumber);
+    for (const auto& choice : kTableChoices) tables.push_back(choice.tableNumber);
     std::set<const engine::Sprite*> seen;
     for (int n : tables) {
         SCOPED_TRACE(n);

@@ -3,23 +3,14 @@
 // by buildMenuScene on the main thread while the scene is built.
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
+#include "game/core/table_choices.h"
 
 namespace game::scenes {
-
-struct TableChoice {
-    int tableNumber;
-    int fee;
-};
-// Pocket calling for the eight ball from table 2, for every ball from table 4, the aiming line alone
-// from table 7; table 0 is the offline one and is not listed.
-inline constexpr std::array<TableChoice, 7> kTableChoices{
-    {{1, 100}, {2, 250}, {3, 500}, {4, 1000}, {5, 2500}, {6, 5000}, {7, 10000}}};
 
 struct TablesParts {
     engine::GameObject& tablesCanvas;
