@@ -25,21 +25,33 @@ void InstantReplay::begin() {
     pending_.clear();
 }
 
-bool InstantReplay::same(const Snapshot& a, const Snapshot& b, const std::vector<bool>& inPlay) {
-    if (a.size() != b.size()) return false;
+std::optional<std::size_t> InstantReplay::firstDifference(const Snapshot& a, const Snapshot& b,
+                                                          const std::vector<bool>& inPlay) {
+    if (a.size() != b.size()) return 0;
     for (std::size_t i = 0; 3 * i + 2 < a.size(); ++i) {
         // A ball out of play falls into its pocket and goes to the tray on the game's clock, not the
         // physics step's; it no longer takes part in the shot.
         if (i < inPlay.size() && !inPlay[i]) continue;
         for (std::size_t k = 3 * i; k < 3 * i + 3; ++k)
-            if (!sameBits(a[k], b[k])) return false;
+            if (!sameBits(a[k], b[k])) return k;
     }
-    return true;
+    return std::nullopt;
 }
 
-void InstantReplay::countDivergence(std::uint64_t step) {
+bool InstantReplay::same(const Snapshot& a, const Snapshot& b, const std::vector<bool>& inPlay) {
+    return !firstDifference(a, b, inPlay).has_value();
+}
+
+void InstantReplay::countDivergence(std::uint64_t step, const Snapshot& theirs, const Snapshot& own,
+                                    const std::vector<bool>& inPlay) {
     ++divergences_;
-    logMatch("divergence", "step=" + std::to_string(step) + " count=" + std::to_string(divergences_));
+    std::string where;
+    if (auto k = firstDifference(theirs, own, inPlay); k && *k < theirs.size() && *k < own.size()) {
+        static const char* kinds[] = {"position", "velocity", "spin"};
+        where = " ball=" + std::to_string(*k / 3) + " " + kinds[*k % 3] + "=" + MatchLog::vec2(own[*k], 6) +
+                " theirs=" + MatchLog::vec2(theirs[*k], 6);
+    }
+    logMatch("divergence", "step=" + std::to_string(step) + " count=" + std::to_string(divergences_) + where);
 }
 
 const InstantReplay::Own* InstantReplay::ownAt(std::uint64_t step) const {
@@ -60,7 +72,7 @@ std::optional<InstantReplay::Snapshot> InstantReplay::recorded(std::uint64_t ste
     Pending p = std::move(pending_.front());
     pending_.pop_front();
     if (same(p.state, own, inPlay)) return std::nullopt;
-    countDivergence(step);
+    countDivergence(step, p.state, own, inPlay);
     return std::move(p.state);
 }
 
@@ -73,7 +85,7 @@ std::optional<InstantReplay::Snapshot> InstantReplay::received(Snapshot shooter)
         return std::nullopt;
     }
     if (same(shooter, mine->state, mine->inPlay)) return std::nullopt;
-    countDivergence(step);
+    countDivergence(step, shooter, mine->state, mine->inPlay);
     // The watcher goes on from the shooter's state of that step; its later states no longer count.
     step_ = step;
     std::erase_if(own_, [step](const Own& o) { return o.step >= step; });

@@ -21,7 +21,8 @@ public:
     // Physics steps between two reports of the shooter; the first comes this many steps after the strike.
     static constexpr std::uint64_t kReportSteps = 16;
 
-    // A shot begins: the states of the last one are forgotten.
+    // A shot begins (its strike has arrived): the states of the last one are forgotten. The shooter's
+    // snapshots count from here; the watcher's own states from the step that applies the strike.
     void begin();
     void end() { running_ = false; }
     bool running() const { return running_; }
@@ -39,11 +40,15 @@ public:
 
     // Whether two snapshots agree bit for bit on every ball in play.
     static bool same(const Snapshot& a, const Snapshot& b, const std::vector<bool>& inPlay);
+    // The first vector in which they differ (3 × ball + 0 position, 1 velocity, 2 angular velocity).
+    static std::optional<std::size_t> firstDifference(const Snapshot& a, const Snapshot& b,
+                                                      const std::vector<bool>& inPlay);
 
     // Shots' snapshots that differed from the watcher's own state, over this table's life.
     int divergences() const { return divergences_; }
-    // Counts one (the final snapshot's check, made by the caller).
-    void countDivergence(std::uint64_t step);
+    // Counts one and logs where the shooter's state `theirs` and the watcher's `own` first differ.
+    void countDivergence(std::uint64_t step, const Snapshot& theirs, const Snapshot& own,
+                         const std::vector<bool>& inPlay);
 
 private:
     struct Own {

@@ -138,7 +138,7 @@ void SpawnBallsScript::fixedUpdate() {
     // Steps since the strike: the shooter's snapshots and the watcher's own states are taken at the
     // same point of the same steps, so that the watcher can compare them.
     const std::uint64_t step = engine::Engine::get().time().fixedStepCount - cue->strikeStep;
-    if (!cue->isServer && cue->instantReplay.running())
+    if (!cue->isServer && cue->instantReplay.running() && !cue->strikePending)
         if (auto take = cue->instantReplay.recorded(step, snapshot(), inPlayOf(balls)))
             if (take->size() == balls.size() * 3) applySnapshot(balls, *take);
     if (!cue->ballsInMovement) return;

@@ -251,6 +251,7 @@ void CueController::strikeCueBall(Vec3 impulse, Vec3 point, bool passThrough) {
 
 void CueController::takeFinalSnapshot() {
     instantReplay.end();
+    replayMoved = false;
     multiplayerDataArray.clear();
     startMovement = false;
     if (!finalSnapshot) return;
@@ -301,7 +302,6 @@ void CueController::shotOpponentTurn() {
         drawTargetLines();
         shotDirection = aimDirection();
         strikeCueBall(multiFirstShotPower, multiFirstShotDirection, ballCollideFirst);
-        instantReplay.begin();
         replayMoved = true;
         opponentShotStart = true;
         setActive(cue, false);

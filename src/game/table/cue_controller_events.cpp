@@ -46,6 +46,8 @@ struct CueControllerEvents {
         c.finalSnapshot.reset();
         c.replayMoved = false;
         c.strikePending = c.instantReplayOn;
+        // The shot's snapshots may arrive before the next physics step applies the strike.
+        if (c.instantReplayOn) c.instantReplay.begin();
     }
 
     // Watcher: buffers the snapshot; the 20th of a shot starts the replay.
@@ -83,9 +85,10 @@ struct CueControllerEvents {
         c.finalSnapshot = snap;
         if (c.instantReplayOn) {
             const auto& balls = GameManager::Instance().balls;
-            if (c.instantReplay.running() && !InstantReplay::same(snap, SpawnBallsScript::snapshotOf(balls),
-                                                                  SpawnBallsScript::inPlayOf(balls)))
-                c.instantReplay.countDivergence(c.instantReplay.step());
+            const auto own = SpawnBallsScript::snapshotOf(balls);
+            const auto inPlay = SpawnBallsScript::inPlayOf(balls);
+            if (c.instantReplay.running() && !InstantReplay::same(snap, own, inPlay))
+                c.instantReplay.countDivergence(c.instantReplay.step(), snap, own, inPlay);
             c.takeFinalSnapshot();
             return;
         }

@@ -130,6 +130,20 @@ TEST_F(InstantReplayTest, WatcherSimulatingTheBreakItselfAgreesWithEveryStateThe
     EXPECT_TRUE(sameBits(table(), last, std::vector<bool>(16, true)));
 }
 
+// A late network hands over the strike and several snapshots in one go, before the watcher's next
+// physics step has applied the strike: they still count from the strike.
+TEST_F(InstantReplayTest, SnapshotsArrivingWithTheStrikeBeforeItIsAppliedAreComparedAtTheirOwnSteps) {
+    const Events shot = shootersBreak(50);
+    openWatcher(shot, /*instant=*/true);
+    const std::size_t final = indexOf(shot, MatchEvent::FinalBallStates);
+    for (std::size_t i = 0; i < final; ++i)
+        if (shot[i].first != MatchEvent::RackPositions) room.deliver(shot[i].first, shot[i].second, 1);
+    for (int i = 0; i < 600 && link.count(MatchEvent::ReplayAtRest) == 0; ++i) frames(1);
+    EXPECT_EQ(link.count(MatchEvent::ReplayAtRest), 1u);
+    EXPECT_EQ(cue().instantReplay.divergences(), 0);
+    EXPECT_TRUE(logged("divergence").empty()) << logged("divergence").front();
+}
+
 TEST_F(InstantReplayTest, AStateThatDiffersIsTakenCountedAndLoggedAndTheFinalSnapshotDecides) {
     Events shot = shootersBreak(50);
     openWatcher(shot, /*instant=*/true);
@@ -141,7 +155,8 @@ TEST_F(InstantReplayTest, AStateThatDiffersIsTakenCountedAndLoggedAndTheFinalSna
     deliverAsSent(shot, 0, third + 1);
     ASSERT_EQ(cue().instantReplay.divergences(), 1);
     ASSERT_EQ(logged("divergence").size(), 1u);
-    EXPECT_EQ(logged("divergence")[0], "divergence step=48 count=1");
+    EXPECT_EQ(logged("divergence")[0].rfind("divergence step=48 count=1 ball=0 position=", 0), 0u)
+        << logged("divergence")[0];
 
     const std::size_t final = indexOf(shot, MatchEvent::FinalBallStates);
     deliverAsSent(shot, third + 1, final);
