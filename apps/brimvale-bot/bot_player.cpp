@@ -136,6 +136,7 @@ private:
     void frame() {
         const auto start = Clock::now();
         client_->engine().headlessBackend()->run(1);
+        if (watch_) watch_->afterFrame();
         const auto budget = std::chrono::duration<double>(1.0 / 60.0 / o_.speed);
         const auto spent = Clock::now() - start;
         std::this_thread::sleep_for(
