@@ -126,6 +126,14 @@ void SpawnBallsScript::applySnapshot(const std::vector<engine::Ref<engine::GameO
     }
 }
 
+void SpawnBallsScript::applyFinalSnapshot(const std::vector<engine::Ref<engine::GameObject>>& balls,
+                                          const std::vector<Vec3>& snap) {
+    applySnapshot(balls, snap);
+    const std::vector<bool> inPlay = inPlayOf(balls);
+    for (std::size_t i = 0; i < balls.size(); ++i)
+        if (balls[i] && inPlay[i] && BallPhysics::hasBody(*balls[i])) BallPhysics::sleep(*balls[i]);
+}
+
 void SpawnBallsScript::sendData() {
     dd.push_back(snapshot());
     if (cueControllerScript) cueControllerScript->raise(MatchEvent::BallStates, dd.back());
@@ -199,7 +207,7 @@ void SpawnBallsScript::update() {
     if (!gm.offlineMode) {
         // The watcher ends its replay on these floats; the shooter takes them on as well (its physics
         // keeps doubles), so the next strike starts from the same bits on both devices.
-        applySnapshot(balls, last);
+        applyFinalSnapshot(balls, last);
         cue->raise(MatchEvent::FinalBallStates, last);
     } else {
         cue->setTurnOffline(true);

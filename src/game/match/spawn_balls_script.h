@@ -66,6 +66,11 @@ public:
     // shooter its own final snapshot, so both devices begin the next shot from the same float values.
     static void applySnapshot(const std::vector<engine::Ref<engine::GameObject>>& balls,
                               const std::vector<engine::Vec3>& snap);
+    // The final snapshot of a shot, as both devices take it: its values, and every ball still in play
+    // at rest and asleep, so that no velocity left below the rest test moves a ball on one device
+    // for longer than on the other before the next strike.
+    static void applyFinalSnapshot(const std::vector<engine::Ref<engine::GameObject>>& balls,
+                                   const std::vector<engine::Vec3>& snap);
     bool anyBallMoving() const;
 };
 

@@ -206,7 +206,6 @@ void CueController::shotMyTurn() {
     const Vec3 point = pos + trickShotAdd;
     const Vec3 impulse =
         TableGeometry::shotImpulse(pos - posDetector->transform().position(), steps, gm.cuePower);
-    shotDirection = dir;
 
     if (!audioSources.empty() && audioSources.back()) {
         audioSources.back()->setVolume((std::fabs(impulse.x) + std::fabs(impulse.y) + std::fabs(impulse.z)) /
@@ -219,7 +218,7 @@ void CueController::shotMyTurn() {
     if (auto* sc = spinController()) spin = sc->markerOffset();
     logMatch("shot", "strength=" + std::to_string(steps) + " direction=" + MatchLog::vec2(dir, 4) +
                          " spin=" + MatchLog::vec2(spin));
-    strikeCueBall(impulse, point, ballCollideFirst);
+    strikeCueBall(impulse, point);
     gm.hasCueInHand = false;
     raise(MatchEvent::Strike, std::vector<Vec3>{impulse, point});
     setActive(targetLine, false);
@@ -235,15 +234,41 @@ Vec3 CueController::aimDirection() const {
     return dir;
 }
 
-void CueController::strikeCueBall(Vec3 impulse, Vec3 point, bool passThrough) {
+std::optional<Vec3> CueController::aimedGhost(Vec3 direction) const {
+    const Vec3 ball = BallPhysics::position(gameObject());
+    auto hit = BallPhysics::sphereCast(scene(), ball, radius, direction, 10.0f, layerMask);
+    if (!hit || hit->object == nullptr || hit->object->tag().find("Ball") == std::string::npos)
+        return std::nullopt;
+    const GameManager& gm = GameManager::Instance();
+    if (gm.playersHaveTypes) {
+        if (auto n = ShotRules::ballNumber(hit->object->tag())) {
+            const bool shooterSolids = isServer ? gm.ownSolids : !gm.ownSolids;
+            if ((*n < 8 && !shooterSolids) || (*n > 8 && shooterSolids)) return std::nullopt;
+        }
+    }
+    return ball + direction * hit->distance;
+}
+
+void CueController::strikeCueBall(Vec3 impulse, Vec3 point) {
     for (auto& b : GameManager::Instance().balls)
         if (b) BallPhysics::setMaxAngularVelocity(*b, TableGeometry::maxAngularVelocity);
     engine::GameObject& ball = gameObject();
     BallPhysics::setVelocity(ball, Vec3{});
-    // Every shot sets the layer afresh, so a mode left over from an earlier shot never carries on.
-    ball.setLayer(passThrough ? kPassThroughLayer : kBallLayer);
     initShotPos = BallPhysics::position(ball);
-    circleShotPos = circle ? circle->transform().position() : initShotPos;
+    if (!GameManager::Instance().offlineMode) {
+        // Online the aim is taken from the strike's impulse, which both devices hold bit for bit, not
+        // from the cue stick each device draws, so that the watcher's replay passes the same balls.
+        shotDirection = impulse.normalized();
+        shotDirection.z = 0.0f;
+        const std::optional<Vec3> ghost = aimedGhost(shotDirection);
+        ballCollideFirst = ghost.has_value();
+        circleShotPos = ghost.value_or(initShotPos);
+    } else {
+        shotDirection = aimDirection();
+        circleShotPos = circle ? circle->transform().position() : initShotPos;
+    }
+    // Every shot sets the layer afresh, so a mode left over from an earlier shot never carries on.
+    ball.setLayer(ballCollideFirst ? kPassThroughLayer : kBallLayer);
     BallPhysics::applyImpulseAtPoint(ball, impulse, point);
     ballsInMovement = true;
     strikeStep = engine::Engine::get().time().fixedStepCount;
@@ -256,7 +281,8 @@ void CueController::takeFinalSnapshot() {
     startMovement = false;
     if (!finalSnapshot) return;
     auto& balls = GameManager::Instance().balls;
-    if (finalSnapshot->size() == balls.size() * 3) SpawnBallsScript::applySnapshot(balls, *finalSnapshot);
+    if (finalSnapshot->size() == balls.size() * 3)
+        SpawnBallsScript::applyFinalSnapshot(balls, *finalSnapshot);
     finalSnapshot.reset();
 }
 
@@ -295,13 +321,10 @@ void CueController::checkFirstCollision() {
 
 void CueController::shotOpponentTurn() {
     if (strikePending) {
-        // The opponent's strike, applied as its device applied it, from the same table: the aim
-        // state is this device's own, mirrored from the opponent's cue stick.
+        // The opponent's strike, applied as its device applied it, to the same table.
         strikePending = false;
         if (isServer) return;
-        drawTargetLines();
-        shotDirection = aimDirection();
-        strikeCueBall(multiFirstShotPower, multiFirstShotDirection, ballCollideFirst);
+        strikeCueBall(multiFirstShotPower, multiFirstShotDirection);
         replayMoved = true;
         opponentShotStart = true;
         setActive(cue, false);

@@ -154,11 +154,16 @@ public:
     void setTurnOfflineAfterTimeOut();
     void shotMyTurn();
     void shotOpponentTurn();
-    // Strikes the cue ball: the state both devices start a shot's physics from. `passThrough` lets the
-    // cue ball pass the object balls until it meets the aimed one (checkFirstCollision).
-    void strikeCueBall(engine::Vec3 impulse, engine::Vec3 point, bool passThrough);
+    // Strikes the cue ball: the state both devices start a shot's physics from. When the strike is
+    // aimed at a ball the shooter may hit, the cue ball passes the other balls until it meets that one
+    // (checkFirstCollision).
+    void strikeCueBall(engine::Vec3 impulse, engine::Vec3 point);
     // The direction the cue stick aims the cue ball in, in the table plane.
     engine::Vec3 aimDirection() const;
+    // The ghost-ball point where a cue ball sent along `direction` meets a ball the shooter may hit
+    // first; none when it meets a cushion, nothing, or a ball of the other group. Found from the strike
+    // itself, so that both devices find the same point.
+    std::optional<engine::Vec3> aimedGhost(engine::Vec3 direction) const;
     // Sets every ball to the shooter's final snapshot, once per shot, and ends the replay.
     void takeFinalSnapshot();
     void checkFirstCollision();

@@ -144,6 +144,22 @@ TEST_F(InstantReplayTest, SnapshotsArrivingWithTheStrikeBeforeItIsAppliedAreComp
     EXPECT_TRUE(logged("divergence").empty()) << logged("divergence").front();
 }
 
+// The watcher's cue stick shows the opponent's aim as the mirrored events left it; the replay takes
+// the aimed ball from the strike itself, so a stick left pointing elsewhere changes nothing.
+TEST_F(InstantReplayTest, TheWatchersOwnCueStickDoesNotSteerItsReplay) {
+    const Events shot = shootersBreak(50);
+    openWatcher(shot, /*instant=*/true);
+    const std::size_t final = indexOf(shot, MatchEvent::FinalBallStates);
+    const std::size_t strikeAt = indexOf(shot, MatchEvent::Strike);
+    deliverAsSent(shot, 0, strikeAt);
+    cue().cue->transform().setRotation(engine::Quat::angleAxis(73.0f, {0, 0, 1}));
+    frames(2);
+    deliverAsSent(shot, strikeAt, final);
+    for (int i = 0; i < 600 && link.count(MatchEvent::ReplayAtRest) == 0; ++i) frames(1);
+    EXPECT_EQ(cue().instantReplay.divergences(), 0);
+    EXPECT_TRUE(logged("divergence").empty()) << logged("divergence").front();
+}
+
 TEST_F(InstantReplayTest, AStateThatDiffersIsTakenCountedAndLoggedAndTheFinalSnapshotDecides) {
     Events shot = shootersBreak(50);
     openWatcher(shot, /*instant=*/true);
