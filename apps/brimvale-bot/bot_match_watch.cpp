@@ -1,11 +1,13 @@
 #include "bot_match_watch.h"
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 
 #include "engine/core/game_object.h"
 #include "game/core/game_manager.h"
 #include "game/match/match_log.h"
+#include "game/table/cue_controller.h"
 #include "game/table/lock_z_position.h"
 #include "game/table/table_geometry.h"
 
@@ -32,7 +34,26 @@ BotMatchWatch::~BotMatchWatch() {
     room_.setLink(inner_);
 }
 
+namespace {
+std::string wallMs() {
+    using namespace std::chrono;
+    const auto us = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%03lld", static_cast<long long>(us / 1000),
+                  static_cast<long long>(us % 1000));
+    return text;
+}
+}  // namespace
+
+void BotMatchWatch::afterFrame() {
+    const game::CueController* cue = GameManager::Instance().cueController.get();
+    const bool moved = cue != nullptr && !cue->isServer && cue->replayMoved;
+    if (moved && !replayMoved_) emit_("replay", "moved wall_ms=" + wallMs());
+    replayMoved_ = moved;
+}
+
 bool BotMatchWatch::raiseEvent(std::uint8_t code, const game::MatchPayload& payload) {
+    if (code == static_cast<std::uint8_t>(MatchEvent::Strike)) emit_("strike", "wall_ms=" + wallMs());
     const bool sent = inner_ != nullptr && inner_->raiseEvent(code, payload);
     seen(static_cast<MatchEvent>(code), payload, true);
     return sent;

@@ -1,8 +1,10 @@
 // BotMatchWatch: what one bot device reports of each shot so that two bots' logs can be compared:
 // the shot's result in the players' names (foul, who plays next), the groups by name, the balls where
 // they rest once both devices agree, and whether the watcher's balls equal the shooter's final
-// snapshot. It sits between the table's MatchRoom and the room client (it sees every match event
-// sent) and handles the events received. Main thread only; lives while the client's engine does.
+// snapshot, and the wall-clock moments of each strike sent and of the watcher's replay first moving a
+// ball (the watcher's lag, on one machine's clock). It sits between the table's MatchRoom and the room client
+// (it sees every match event sent) and handles the events received. Main thread only; lives while the
+// client's engine does.
 #pragma once
 
 #include <functional>
@@ -23,6 +25,9 @@ public:
     void sendOutgoingCommands() override { inner_->sendOutgoingCommands(); }
     void setBackgroundTimeout(float seconds) override { inner_->setBackgroundTimeout(seconds); }
 
+    // After each frame: notes the frame in which the watcher's replay of a shot first moved a ball.
+    void afterFrame();
+
     int fouls() const { return fouls_; }
     int mismatches() const { return mismatches_; }
 
@@ -39,4 +44,5 @@ private:
     std::vector<engine::Vec3> final_;  // the shooter's final snapshot, as received
     int fouls_ = 0;                    // fouls of this device's shots
     int mismatches_ = 0;               // shots after which the watcher's balls differed
+    bool replayMoved_ = false;         // the last frame's state of the watcher's replay
 };

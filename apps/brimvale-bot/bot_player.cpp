@@ -71,6 +71,7 @@ public:
             out_ << prefix << line << '\n';
             out_.flush();
             if (line.find(" frame ") != std::string::npos) frameDecided_ = true;
+            if (line.find(" divergence ") != std::string::npos) ++summary_.divergences;
         });
         watch_ = std::make_unique<BotMatchWatch>(
             client_->engine().matchRoom(),
@@ -107,6 +108,7 @@ private:
         game::ClientConfigResult cfg = game::ClientConfig::load(path);
         if (!cfg.settings) return fail(cfg.error) == 0;
         game::StaticStrings::applyDeployment(*cfg.settings);
+        if (!o_.replay.empty()) game::StaticStrings::instantReplay = o_.replay == "instant";
         return true;
     }
 
@@ -134,6 +136,7 @@ private:
     void frame() {
         const auto start = Clock::now();
         client_->engine().headlessBackend()->run(1);
+        if (watch_) watch_->afterFrame();
         const auto budget = std::chrono::duration<double>(1.0 / 60.0 / o_.speed);
         const auto spent = Clock::now() - start;
         std::this_thread::sleep_for(

@@ -22,6 +22,7 @@ struct BotOptions {
     double opponentTimeout = 60;  // wall seconds to wait for an opponent
     double chatChance = 0.1;      // how often a phrase follows a shot
     std::string config;           // client configuration; empty: the game's default lookup
+    std::string replay;           // "instant" or "buffered"; empty: the configuration's [match] replay
     std::string program;          // argv[0]
 };
 
@@ -30,7 +31,8 @@ struct BotSummary {
     int won = 0;
     int shots = 0;
     int fouls = 0;
-    int unsynced = 0;  // shots after which this device's balls differed from the shooter's
+    int unsynced = 0;     // shots after which this device's balls differed from the shooter's
+    int divergences = 0;  // the shooter's states that differed from this watcher's own simulation
 };
 
 // Plays the run; 0 when its matches were played (or it quit as asked), 1 with the reason on `err`.

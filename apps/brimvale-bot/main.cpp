@@ -24,6 +24,9 @@ int main(int argc, char** argv) {
     app.add_option("--chat", o.chatChance, "How often a quick-chat phrase follows a shot (0-1)")
         ->check(CLI::Range(0.0, 1.0));
     app.add_option("--config", o.config, "Client configuration file (default: config/brimvale.toml)");
+    app.add_option("--replay", o.replay,
+                   "How the watcher shows the opponent's shot (default: the configuration's)")
+        ->check(CLI::IsMember({"instant", "buffered"}));
     CLI11_PARSE(app, argc, argv);
     o.program = argv[0];
 
@@ -31,6 +34,7 @@ int main(int argc, char** argv) {
     const int code = runBot(o, std::cout, std::cerr, s);
     std::cout << "[" << (o.name.empty() ? "bot" : o.name) << "] summary matches=" << s.matches
               << " won=" << s.won << " shots=" << s.shots << " fouls=" << s.fouls
-              << " unsynced=" << s.unsynced << (code == 0 ? "" : " stopped") << std::endl;
+              << " unsynced=" << s.unsynced << " divergences=" << s.divergences
+              << (code == 0 ? "" : " stopped") << std::endl;
     return code;
 }

@@ -93,6 +93,11 @@ std::string checkHackString(const std::string& v) {
     return {};
 }
 
+std::string checkReplay(const std::string& v) {
+    if (v != "instant" && v != "buffered") return "must be \"instant\" or \"buffered\"";
+    return {};
+}
+
 struct KeySpec {
     const char* section;
     const char* key;
@@ -113,6 +118,7 @@ const std::vector<KeySpec>& keys() {
         {"menu", "add_coins_hack_string", &DeploymentSettings::addCoinsHackString, checkHackString},
         {"social", "graph_base_url", &DeploymentSettings::socialGraphBaseUrl, checkOptionalHttpAddress, true},
         {"social", "test_user", &DeploymentSettings::socialTestUser, checkTestUser, true},
+        {"match", "replay", &DeploymentSettings::matchReplay, checkReplay, true},
     };
     return k;
 }

@@ -25,6 +25,8 @@ struct DeploymentSettings {
     // emulator's test user a social login signs in as (empty: social login is off).
     std::string socialGraphBaseUrl;  // social.graph_base_url: empty or an http:// address
     std::string socialTestUser;      // social.test_user: at most 100 characters
+    // Optional: how this device shows the opponent's shot (empty: "instant").
+    std::string matchReplay;  // match.replay: "instant" or "buffered"
 };
 
 struct ClientConfigResult {

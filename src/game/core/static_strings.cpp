@@ -14,6 +14,7 @@ void StaticStrings::applyDeployment(const DeploymentSettings& s) {
     facebookShareLinkAndroid = s.facebookShareLinkAndroid;
     facebookShareLinkAppStore = s.facebookShareLinkAppStore;
     addCoinsHackString = s.addCoinsHackString;
+    instantReplay = s.matchReplay != "buffered";
 }
 
 std::string StaticStrings::waitingMessage(float secondsLeft) {

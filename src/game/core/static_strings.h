@@ -24,6 +24,9 @@ public:
     static inline std::string adMobiOSID;
     static inline std::string facebookShareLinkAndroid;
     static inline std::string facebookShareLinkAppStore;
+    // The watcher simulates the opponent's shot from its strike (instant) or replays the shooter's
+    // snapshots from the 20th on (buffered). Either plays with the other.
+    static inline bool instantReplay = true;
 
     static inline const std::string facebookShareLinkTitle = "I'm playing Brimvale!. Available on Android.";
     static inline const int initCoinsCount = 100;

@@ -87,6 +87,20 @@ void SpawnBallsScript::start() {
 }
 
 std::vector<Vec3> SpawnBallsScript::snapshot() const {
+    return snapshotOf(balls);
+}
+
+std::vector<bool> SpawnBallsScript::inPlayOf(const std::vector<engine::Ref<engine::GameObject>>& balls) {
+    std::vector<bool> out;
+    out.reserve(balls.size());
+    for (const auto& b : balls) {
+        auto* lz = b ? b->getComponent<LockZPosition>() : nullptr;
+        out.push_back(lz != nullptr && lz->ballActive);
+    }
+    return out;
+}
+
+std::vector<Vec3> SpawnBallsScript::snapshotOf(const std::vector<engine::Ref<engine::GameObject>>& balls) {
     std::vector<Vec3> out;
     out.reserve(balls.size() * 3);
     for (const auto& b : balls) {
@@ -112,6 +126,14 @@ void SpawnBallsScript::applySnapshot(const std::vector<engine::Ref<engine::GameO
     }
 }
 
+void SpawnBallsScript::applyFinalSnapshot(const std::vector<engine::Ref<engine::GameObject>>& balls,
+                                          const std::vector<Vec3>& snap) {
+    applySnapshot(balls, snap);
+    const std::vector<bool> inPlay = inPlayOf(balls);
+    for (std::size_t i = 0; i < balls.size(); ++i)
+        if (balls[i] && inPlay[i] && BallPhysics::hasBody(*balls[i])) BallPhysics::sleep(*balls[i]);
+}
+
 void SpawnBallsScript::sendData() {
     dd.push_back(snapshot());
     if (cueControllerScript) cueControllerScript->raise(MatchEvent::BallStates, dd.back());
@@ -120,8 +142,15 @@ void SpawnBallsScript::sendData() {
 
 void SpawnBallsScript::fixedUpdate() {
     CueController* cue = cueControllerScript.get();
-    if (cue == nullptr || !cue->ballsInMovement) return;
-    if (a == 1 && cue->canRun && cue->isServer) sendData();
+    if (cue == nullptr) return;
+    // Steps since the strike: the shooter's snapshots and the watcher's own states are taken at the
+    // same point of the same steps, so that the watcher can compare them.
+    const std::uint64_t step = engine::Engine::get().time().fixedStepCount - cue->strikeStep;
+    if (!cue->isServer && cue->instantReplay.running() && !cue->strikePending)
+        if (auto take = cue->instantReplay.recorded(step, snapshot(), inPlayOf(balls)))
+            if (take->size() == balls.size() * 3) applySnapshot(balls, *take);
+    if (!cue->ballsInMovement) return;
+    if (step > 0 && step % InstantReplay::kReportSteps == 0 && cue->canRun && cue->isServer) sendData();
     a = a + 1 >= 16 ? 0 : a + 1;
 }
 
@@ -141,7 +170,8 @@ void SpawnBallsScript::update() {
     GameManager& gm = GameManager::Instance();
 
     if (!cue->isServer && cue->opponentShotStart) {
-        if (!anyBallMoving() && updatesCount > 10) {
+        // Before the replay has moved a ball its table still lies as the last shot left it.
+        if (cue->replayMoved && !anyBallMoving() && updatesCount > 10) {
             cue->opponentShotStart = false;
             cue->raise(MatchEvent::ReplayAtRest, std::monostate{});
             updatesCount = 0;
@@ -177,7 +207,7 @@ void SpawnBallsScript::update() {
     if (!gm.offlineMode) {
         // The watcher ends its replay on these floats; the shooter takes them on as well (its physics
         // keeps doubles), so the next strike starts from the same bits on both devices.
-        applySnapshot(balls, last);
+        applyFinalSnapshot(balls, last);
         cue->raise(MatchEvent::FinalBallStates, last);
     } else {
         cue->setTurnOffline(true);

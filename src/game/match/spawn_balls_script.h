@@ -58,11 +58,19 @@ public:
     void showLines();
     // Position, velocity and angular velocity of every ball, in rack order.
     std::vector<engine::Vec3> snapshot() const;
+    static std::vector<engine::Vec3> snapshotOf(const std::vector<engine::Ref<engine::GameObject>>& balls);
+    // Per ball of `balls`: still on the table (not potted).
+    static std::vector<bool> inPlayOf(const std::vector<engine::Ref<engine::GameObject>>& balls);
     // Sets every ball of `balls` to the position, velocity and angular velocity `snap` gives it (the
     // layout of snapshot()). The watcher's replay applies each received snapshot through it, and the
     // shooter its own final snapshot, so both devices begin the next shot from the same float values.
     static void applySnapshot(const std::vector<engine::Ref<engine::GameObject>>& balls,
                               const std::vector<engine::Vec3>& snap);
+    // The final snapshot of a shot, as both devices take it: its values, and every ball still in play
+    // at rest and asleep, so that no velocity left below the rest test moves a ball on one device
+    // for longer than on the other before the next strike.
+    static void applyFinalSnapshot(const std::vector<engine::Ref<engine::GameObject>>& balls,
+                                   const std::vector<engine::Vec3>& snap);
     bool anyBallMoving() const;
 };
 

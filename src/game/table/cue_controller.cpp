@@ -133,6 +133,7 @@ void CueController::start() {
     }
 
     isServer = false;
+    instantReplayOn = StaticStrings::instantReplay;
     if (gm.roomOwner) {
         showBallHand();
         gm.hasCueInHand = true;
@@ -197,24 +198,14 @@ void CueController::shotMyTurn() {
     GameManager& gm = GameManager::Instance();
     if (!(gm.opponentActive && !gm.stopTimer && shouldShot && steps > 0 && isServer)) return;
     shotMyTurnDone = true;
-    for (auto& b : gm.balls)
-        if (b) BallPhysics::setMaxAngularVelocity(*b, TableGeometry::maxAngularVelocity);
     opponentBallsStoped = false;
     startShoot = false;
     engine::GameObject& ball = gameObject();
-    BallPhysics::setVelocity(ball, Vec3{});
-
     const Vec3 pos = BallPhysics::position(ball);
-    Vec3 dir = (pos - (posDetector ? posDetector->transform().position() : pos)).normalized();
-    dir.z = 0.0f;
+    const Vec3 dir = aimDirection();
     const Vec3 point = pos + trickShotAdd;
     const Vec3 impulse =
         TableGeometry::shotImpulse(pos - posDetector->transform().position(), steps, gm.cuePower);
-    // Every shot sets the layer afresh, so a mode left over from an earlier shot never carries on.
-    ball.setLayer(ballCollideFirst ? kPassThroughLayer : kBallLayer);
-    initShotPos = pos;
-    circleShotPos = circle ? circle->transform().position() : pos;
-    shotDirection = dir;
 
     if (!audioSources.empty() && audioSources.back()) {
         audioSources.back()->setVolume((std::fabs(impulse.x) + std::fabs(impulse.y) + std::fabs(impulse.z)) /
@@ -227,14 +218,72 @@ void CueController::shotMyTurn() {
     if (auto* sc = spinController()) spin = sc->markerOffset();
     logMatch("shot", "strength=" + std::to_string(steps) + " direction=" + MatchLog::vec2(dir, 4) +
                          " spin=" + MatchLog::vec2(spin));
-    BallPhysics::applyImpulseAtPoint(ball, impulse, point);
-    ballsInMovement = true;
+    strikeCueBall(impulse, point);
     gm.hasCueInHand = false;
     raise(MatchEvent::Strike, std::vector<Vec3>{impulse, point});
     setActive(targetLine, false);
     gm.stopTimer = true;
     dataSent = true;
     shouldShot = false;
+}
+
+Vec3 CueController::aimDirection() const {
+    const Vec3 pos = BallPhysics::position(gameObject());
+    Vec3 dir = (pos - (posDetector ? posDetector->transform().position() : pos)).normalized();
+    dir.z = 0.0f;
+    return dir;
+}
+
+std::optional<Vec3> CueController::aimedGhost(Vec3 direction) const {
+    const Vec3 ball = BallPhysics::position(gameObject());
+    auto hit = BallPhysics::sphereCast(scene(), ball, radius, direction, 10.0f, layerMask);
+    if (!hit || hit->object == nullptr || hit->object->tag().find("Ball") == std::string::npos)
+        return std::nullopt;
+    const GameManager& gm = GameManager::Instance();
+    if (gm.playersHaveTypes) {
+        if (auto n = ShotRules::ballNumber(hit->object->tag())) {
+            const bool shooterSolids = isServer ? gm.ownSolids : !gm.ownSolids;
+            if ((*n < 8 && !shooterSolids) || (*n > 8 && shooterSolids)) return std::nullopt;
+        }
+    }
+    return ball + direction * hit->distance;
+}
+
+void CueController::strikeCueBall(Vec3 impulse, Vec3 point) {
+    for (auto& b : GameManager::Instance().balls)
+        if (b) BallPhysics::setMaxAngularVelocity(*b, TableGeometry::maxAngularVelocity);
+    engine::GameObject& ball = gameObject();
+    BallPhysics::setVelocity(ball, Vec3{});
+    initShotPos = BallPhysics::position(ball);
+    if (!GameManager::Instance().offlineMode) {
+        // Online the aim is taken from the strike's impulse, which both devices hold bit for bit, not
+        // from the cue stick each device draws, so that the watcher's replay passes the same balls.
+        shotDirection = impulse.normalized();
+        shotDirection.z = 0.0f;
+        const std::optional<Vec3> ghost = aimedGhost(shotDirection);
+        ballCollideFirst = ghost.has_value();
+        circleShotPos = ghost.value_or(initShotPos);
+    } else {
+        shotDirection = aimDirection();
+        circleShotPos = circle ? circle->transform().position() : initShotPos;
+    }
+    // Every shot sets the layer afresh, so a mode left over from an earlier shot never carries on.
+    ball.setLayer(ballCollideFirst ? kPassThroughLayer : kBallLayer);
+    BallPhysics::applyImpulseAtPoint(ball, impulse, point);
+    ballsInMovement = true;
+    strikeStep = engine::Engine::get().time().fixedStepCount;
+}
+
+void CueController::takeFinalSnapshot() {
+    instantReplay.end();
+    replayMoved = false;
+    multiplayerDataArray.clear();
+    startMovement = false;
+    if (!finalSnapshot) return;
+    auto& balls = GameManager::Instance().balls;
+    if (finalSnapshot->size() == balls.size() * 3)
+        SpawnBallsScript::applyFinalSnapshot(balls, *finalSnapshot);
+    finalSnapshot.reset();
 }
 
 void CueController::checkFirstCollision() {
@@ -271,6 +320,23 @@ void CueController::checkFirstCollision() {
 }
 
 void CueController::shotOpponentTurn() {
+    if (strikePending) {
+        // The opponent's strike, applied as its device applied it, to the same table.
+        strikePending = false;
+        if (isServer) return;
+        strikeCueBall(multiFirstShotPower, multiFirstShotDirection);
+        replayMoved = true;
+        opponentShotStart = true;
+        setActive(cue, false);
+        setActive(targetLine, false);
+        const Vec3 p = multiFirstShotPower;
+        if (!audioSources.empty() && audioSources.back()) {
+            audioSources.back()->setVolume((std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.z)) / 1.8f);
+            audioSources.back()->play();
+        }
+        if (gameControllerScript) gameControllerScript->stopSound();
+        return;
+    }
     if (!startMovement) return;
     if (!firstShotDone) {
         firstShotDone = true;
@@ -289,7 +355,10 @@ void CueController::shotOpponentTurn() {
             std::vector<Vec3> snap = std::move(multiplayerDataArray.front());
             multiplayerDataArray.erase(multiplayerDataArray.begin());
             auto& balls = GameManager::Instance().balls;
-            if (!isServer && snap.size() == balls.size() * 3) SpawnBallsScript::applySnapshot(balls, snap);
+            if (!isServer && snap.size() == balls.size() * 3) {
+                SpawnBallsScript::applySnapshot(balls, snap);
+                replayMoved = true;
+            }
         }
     }
     if (canCount) {

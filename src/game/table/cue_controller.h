@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "engine/core/ref.h"
 #include "engine/math/quaternion.h"
 #include "engine/math/vector.h"
+#include "game/match/instant_replay.h"
 #include "game/match/match_room.h"
 #include "game/table/ball_physics.h"
 
@@ -112,6 +114,22 @@ public:
     bool canCheckAnotherCueRotation = true;
     int aa = 0;
 
+    // Whether this table simulates the opponent's shot itself from the strike (the client's
+    // setting, read when the table starts) or replays the shooter's snapshots from the 20th on.
+    bool instantReplayOn = true;
+    // The watcher's own simulation of the opponent's shot and its checks against the shooter's.
+    InstantReplay instantReplay;
+    // The fixed step in which this table applied the last strike (its own, or the opponent's in an
+    // instant replay). The shooter's snapshots go out 16, 32, ... steps after it.
+    std::uint64_t strikeStep = 0;
+    // The opponent's strike, applied in this device's next physics step (instant replay).
+    bool strikePending = false;
+    // The replay of the opponent's shot has moved a ball: only then may its rest be reported.
+    bool replayMoved = false;
+    // The shooter's final snapshot: the table the next turn starts from, applied when the turn is
+    // decided if the replay has not reached it.
+    std::optional<std::vector<engine::Vec3>> finalSnapshot;
+
     // Component hooks.
     void awake() override;
     void start() override;
@@ -136,6 +154,18 @@ public:
     void setTurnOfflineAfterTimeOut();
     void shotMyTurn();
     void shotOpponentTurn();
+    // Strikes the cue ball: the state both devices start a shot's physics from. When the strike is
+    // aimed at a ball the shooter may hit, the cue ball passes the other balls until it meets that one
+    // (checkFirstCollision).
+    void strikeCueBall(engine::Vec3 impulse, engine::Vec3 point);
+    // The direction the cue stick aims the cue ball in, in the table plane.
+    engine::Vec3 aimDirection() const;
+    // The ghost-ball point where a cue ball sent along `direction` meets a ball the shooter may hit
+    // first; none when it meets a cushion, nothing, or a ball of the other group. Found from the strike
+    // itself, so that both devices find the same point.
+    std::optional<engine::Vec3> aimedGhost(engine::Vec3 direction) const;
+    // Sets every ball to the shooter's final snapshot, once per shot, and ends the replay.
+    void takeFinalSnapshot();
     void checkFirstCollision();
     void HideAllControllers();
     void ShowAllControllers();

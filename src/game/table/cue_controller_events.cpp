@@ -6,11 +6,13 @@
 #include <string>
 
 #include "engine/animation/animator.h"
+#include "engine/core/engine.h"
 #include "engine/log/log.h"
 #include "game/core/game_manager.h"
 #include "game/core/static_strings.h"
 #include "game/match/game_controller_script.h"
 #include "game/match/match_log.h"
+#include "game/match/spawn_balls_script.h"
 #include "game/menu/photon_chat_listener2.h"
 #include "game/table/cue_controller.h"
 #include "game/table/shot_power_script.h"
@@ -42,10 +44,26 @@ struct CueControllerEvents {
         c.multiFirstShotDirection = v[1];
         c.firstShotDone = false;
         c.multiplayerDataArray.clear();
+        c.finalSnapshot.reset();
+        c.replayMoved = false;
+        c.strikePending = c.instantReplayOn;
+        // The shot's snapshots may arrive before the next physics step applies the strike.
+        if (c.instantReplayOn) c.instantReplay.begin();
     }
 
     // Watcher: buffers the snapshot; the 20th of a shot starts the replay.
     static void ballStates(CueController& c, const MatchPayload& p) {
+        if (c.instantReplayOn) {
+            GameManager::Instance().stopTimer = true;
+            auto& balls = GameManager::Instance().balls;
+            if (auto take = c.instantReplay.received(std::get<Snapshot>(p));
+                take && take->size() == balls.size() * 3) {
+                SpawnBallsScript::applySnapshot(balls, *take);
+                // The next physics step goes on from the state of the snapshot's step.
+                c.strikeStep = engine::Engine::get().time().fixedStepCount + 1 - c.instantReplay.step();
+            }
+            return;
+        }
         c.multiplayerDataArray.push_back(std::get<Snapshot>(p));
         ++c.counterFixPositionMulti;
         GameManager::Instance().stopTimer = true;
@@ -60,9 +78,22 @@ struct CueControllerEvents {
     }
 
     // Watcher: the shooter's balls are at rest; the next shot counts its snapshots from 0 again.
+    // The table is decided by it: an instant replay takes it at once (counting a divergence when its
+    // own state differs); a buffered one replays up to it, and takes it when the turn is decided.
     static void finalBallStates(CueController& c, const MatchPayload& p) {
         c.counterFixPositionMulti = 0;
-        c.multiplayerDataArray.push_back(std::get<Snapshot>(p));
+        const auto& snap = std::get<Snapshot>(p);
+        c.finalSnapshot = snap;
+        if (c.instantReplayOn) {
+            const auto& balls = GameManager::Instance().balls;
+            const auto own = SpawnBallsScript::snapshotOf(balls);
+            const auto inPlay = SpawnBallsScript::inPlayOf(balls);
+            if (c.instantReplay.running() && !InstantReplay::same(snap, own, inPlay))
+                c.instantReplay.countDivergence(c.instantReplay.step(), snap, own, inPlay);
+            c.takeFinalSnapshot();
+            return;
+        }
+        c.multiplayerDataArray.push_back(snap);
     }
 
     static void cueRotation(CueController& c, const MatchPayload& p) {
@@ -74,11 +105,13 @@ struct CueControllerEvents {
     }
 
     static void passTurn(CueController& c, const MatchPayload& p) {
+        c.takeFinalSnapshot();
         cuePosition(c, p);
         c.startRoutine(c.setMyTurn(true));
     }
 
     static void shootAgain(CueController& c, const MatchPayload& p) {
+        c.takeFinalSnapshot();
         cuePosition(c, p);
         c.setOpponentTurn();
     }

@@ -1,4 +1,5 @@
 #include "game/core/client_config.h"
+#include "game/core/static_strings.h"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +85,38 @@ TEST(ClientConfigTest, MalformedValuesAreRefusedNamingTheKey) {
         EXPECT_NE(r.error.find(c.key), std::string::npos) << r.error;
         EXPECT_NE(r.error.find("brimvale.toml"), std::string::npos) << r.error;
     }
+}
+
+TEST(ClientConfigTest, ReplaySettingIsInstantUnlessSetAndOnlyTakesItsTwoWords) {
+    auto absent = ClientConfig::parse(kValid, "brimvale.toml", envOf({}));
+    ASSERT_TRUE(absent) << absent.error;
+    EXPECT_EQ(absent.settings->matchReplay, "");
+    StaticStrings::applyDeployment(*absent.settings);
+    EXPECT_TRUE(StaticStrings::instantReplay);
+
+    struct Case {
+        const char* value;
+        bool accepted;
+        bool instant;
+    };
+    for (const Case& c :
+         {Case{"instant", true, true}, Case{"buffered", true, false}, Case{"Buffered", false, false},
+          Case{"", false, false}, Case{"fast", false, false}}) {
+        const std::string text = std::string(kValid) + "[match]\nreplay = \"" + c.value + "\"\n";
+        auto r = ClientConfig::parse(text, "brimvale.toml", envOf({}));
+        ASSERT_EQ(static_cast<bool>(r), c.accepted) << c.value << ": " << r.error;
+        if (!c.accepted) {
+            EXPECT_NE(r.error.find("match.replay"), std::string::npos) << r.error;
+            continue;
+        }
+        StaticStrings::applyDeployment(*r.settings);
+        EXPECT_EQ(StaticStrings::instantReplay, c.instant) << c.value;
+    }
+    auto fromEnv =
+        ClientConfig::parse(kValid, "brimvale.toml", envOf({{"BRIMVALE_MATCH_REPLAY", "buffered"}}));
+    ASSERT_TRUE(fromEnv) << fromEnv.error;
+    EXPECT_EQ(fromEnv.settings->matchReplay, "buffered");
+    StaticStrings::instantReplay = true;
 }
 
 TEST(ClientConfigTest, ErrorsNeverRepeatTheHiddenCode) {

@@ -11,6 +11,7 @@
 
 #include "engine/physics/world.h"
 #include "engine/scene_physics/scene_physics.h"
+#include "game/core/static_strings.h"
 #include "game/match/spawn_balls_script.h"
 #include "game/table/lock_z_position.h"
 #include "game/table/played_table_fixture.h"
@@ -139,7 +140,10 @@ TEST_F(FinalSnapshotTest, WatcherThatAppliesTheFinalSnapshotHoldsTheShootersStat
     gm.matchLog = &log;
     gm.initPositions = rack;
     gm.receivedInitPositions = true;
+    // The replay of the shooter's snapshots (the instant one is tested on its own).
+    StaticStrings::instantReplay = false;
     open(false, /*roomOwner=*/false);
+    StaticStrings::instantReplay = true;
     ASSERT_FALSE(cue().isServer);
     for (const auto& [code, payload] : shot)
         if (code == MatchEvent::Strike || code == MatchEvent::BallStates ||

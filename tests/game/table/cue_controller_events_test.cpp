@@ -103,7 +103,9 @@ TEST_F(EventsTest, OnlineBreakerSendsTheRackTheShotAndASnapshotEverySixteenSteps
 }
 
 TEST_F(EventsTest, WatcherStartsTheReplayOnTheTwentiethSnapshot) {
+    StaticStrings::instantReplay = false;
     open(false, /*roomOwner=*/false);
+    StaticStrings::instantReplay = true;
     ASSERT_FALSE(cue().isServer);
     room.deliver(MatchEvent::Strike, std::vector<Vec3>{{1, 0, 0}, {-3, -0.69f, -0.24f}}, 1);
     std::vector<Vec3> snap(48);
@@ -261,7 +263,10 @@ TEST_F(EventsTest, VectorArraysOfTheWrongLengthAreDroppedAndTheTableStaysAsItWas
         {MatchEvent::RackPositions, 14},   {MatchEvent::RackPositions, 16},
         {MatchEvent::Strike, 1},           {MatchEvent::Strike, 3},
     };
+    // A buffering watcher, so that a snapshot that fits shows in its buffer.
+    StaticStrings::instantReplay = false;
     open(false, /*roomOwner=*/false);
+    StaticStrings::instantReplay = true;
     const std::string before = tableState(*this);
     for (const Case& c : cases) {
         room.deliver(c.code, std::vector<Vec3>(c.length, Vec3{1, 1, 0}), 1);
