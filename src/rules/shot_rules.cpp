@@ -114,6 +114,25 @@ void ShotRules::recordObjectBallPot(ShotRecord& gm, int n, const std::string& po
     tally(gm, n);
 }
 
+void ShotRules::recordSimulatedShot(ShotRecord& gm, const physics::ShotResult& result) {
+    for (const physics::ShotEvent& ev : result.events) {
+        switch (ev.kind) {
+            case physics::ShotEvent::Kind::BallContact:
+                if (ev.ball == 0) recordFirstContact(gm, ev.other);
+                break;
+            case physics::ShotEvent::Kind::Cushion:
+                recordCushion(gm, ev.ball == 0 ? "WhiteBall" : "Ball" + std::to_string(ev.ball));
+                break;
+            case physics::ShotEvent::Kind::Pot:
+                if (ev.ball == 0)
+                    recordCueBallPot(gm);
+                else
+                    recordObjectBallPot(gm, ev.ball, "Pot" + std::to_string(ev.other), true);
+                break;
+        }
+    }
+}
+
 std::optional<BallGroup> ShotRules::groupFromShot(const ShotRecord& gm, bool fault) {
     if (fault || gm.playersHaveTypes) return std::nullopt;
     if (gm.noTypesPotedSolid && !gm.noTypesPotedStriped) return BallGroup::Solids;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/physics/shot_simulation.h"
 #include "rules/shot_record.h"
 
 namespace brimvale::rules {
@@ -49,6 +50,11 @@ public:
     static void recordCueBallPot(ShotRecord& gm);
     // Object ball `n` entered the pocket tagged `pocketTag`; `isShooter` on the device that judges.
     static void recordObjectBallPot(ShotRecord& gm, int n, const std::string& pocketTag, bool isShooter);
+
+    // The ball events of a simulated shot fed through the bookkeeping above, in the order the table's
+    // components see them, on the shooter's device: the look-ahead of the computer player and the room
+    // service's re-simulation record a shot as the table does.
+    static void recordSimulatedShot(ShotRecord& gm, const physics::ShotResult& result);
 
     // The group a shot gives its player (checkBallsTypes steps 1-2), or nullopt: a foul, groups already
     // set, or both or neither group went in. Does not change the record.

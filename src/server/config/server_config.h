@@ -87,6 +87,11 @@ struct ServerConfig {
     std::int64_t wsMaxQueuedFrames = static_cast<std::int64_t>(WsLimits{}.maxQueuedFrames);
     std::int64_t wsMaxQueuedBytes = static_cast<std::int64_t>(WsLimits{}.maxQueuedBytes);
     bool wsDelayAcks = WsLimits{}.delayAcks;
+    // "off", "observe" (violations are logged and counted) or "enforce" (the match also ends against
+    // the offender). Observe by default: the log and /metrics show how often honest devices and the
+    // server's re-simulation disagree before anyone loses a match over it.
+    std::string realtimeVerify = "observe";
+    std::int64_t verifyThreads = 2;
 
     // [ads]
     std::string adsStoreId;
