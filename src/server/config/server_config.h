@@ -88,9 +88,11 @@ struct ServerConfig {
     std::int64_t wsMaxQueuedBytes = static_cast<std::int64_t>(WsLimits{}.maxQueuedBytes);
     bool wsDelayAcks = WsLimits{}.delayAcks;
     // "off", "observe" (violations are logged and counted) or "enforce" (the match also ends against
-    // the offender). Observe by default: the log and /metrics show how often honest devices and the
-    // server's re-simulation disagree before anyone loses a match over it.
-    std::string realtimeVerify = "observe";
+    // the offender). Off by default: the re-simulation runs the physics library's table without the
+    // game table's own handling of the struck cue ball (it passes to the ghost point), so most honest
+    // final snapshots still differ from it; observing would log every shot, enforcing would end honest
+    // matches.
+    std::string realtimeVerify = "off";
     std::int64_t verifyThreads = 2;
 
     // [ads]

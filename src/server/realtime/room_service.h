@@ -30,7 +30,7 @@ struct RoomServiceConfig {
     TokenVerifier verifyToken;
     // Whether the service re-simulates and judges the shots it relays, and what a violation does:
     // nothing beyond the log and /metrics (observe), or the end of the match against the offender.
-    VerifyMode verify = VerifyMode::Observe;
+    VerifyMode verify = VerifyMode::Off;
     unsigned verifyThreads = 2;  // the verification pool, apart from the relay threads
 };
 
