@@ -72,9 +72,14 @@ public:
             out_.flush();
             if (line.find(" frame ") != std::string::npos) frameDecided_ = true;
         });
+        const BotMatchWatch::Cheat cheat = o_.cheat == "final"     ? BotMatchWatch::Cheat::Final
+                                           : o_.cheat == "win"     ? BotMatchWatch::Cheat::Win
+                                           : o_.cheat == "impulse" ? BotMatchWatch::Cheat::Impulse
+                                           : o_.cheat == "hand"    ? BotMatchWatch::Cheat::Hand
+                                                                   : BotMatchWatch::Cheat::None;
         watch_ = std::make_unique<BotMatchWatch>(
             client_->engine().matchRoom(),
-            [&log](const std::string& kind, const std::string& fields) { log.emit(kind, fields); });
+            [&log](const std::string& kind, const std::string& fields) { log.emit(kind, fields); }, cheat);
 
         game::OnlineServices online;
         online.backend = services.backend();
