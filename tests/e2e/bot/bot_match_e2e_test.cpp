@@ -254,5 +254,21 @@ TEST_F(BotVerifyE2e, EachKindOfCheatIsCaughtOnTheCheatersFirstShots) {
     }
 }
 
+TEST_F(BotVerifyE2e, InEnforceModeTheHonestBotWinsAgainstAnImpulseCheat) {
+    server_.stop();
+    ASSERT_TRUE(server_.start(dir_ / "data", {{"BRIMVALE_LIMITS_LOGINS_PER_MINUTE_PER_ADDRESS", "100000"},
+                                              {"BRIMVALE_REALTIME_VERIFY", "enforce"}}));
+    // The cheater makes the room and breaks: its first strike is the match's first violation.
+    const pid_t a = start("mallory", {"--seed", "3", "--cheat", "impulse"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const pid_t b = start("trent", {"--seed", "4"});
+    const BotRun ra = finish(a, "mallory", std::chrono::seconds(60));
+    const BotRun rb = finish(b, "trent", std::chrono::seconds(30));
+    ASSERT_EQ(rb.exitCode, 0) << dump(rb);
+    EXPECT_EQ(rb.field("summary", "won"), "1") << dump(rb);
+    EXPECT_NE(ra.field("summary", "won"), "1") << dump(ra);
+    EXPECT_NE(serverLog().find("ended against player="), std::string::npos) << serverLog();
+}
+
 }  // namespace
 }  // namespace brimvale::testing
