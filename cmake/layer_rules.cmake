@@ -20,6 +20,8 @@ set(BRIMVALE_GENERATED_brimvale_wire.pb.h src/protocol/brimvale_wire.pb.h)
 
 # Ball physics: nothing but itself.
 brimvale_layer(src/engine/physics ALLOW src/engine/physics/)
+# The table's rules that the game and the server share: itself and the physics library's standard table.
+brimvale_layer(src/rules ALLOW src/rules/ src/engine/physics/)
 # The engine: itself only; never the game, the outside services or the wire formats.
 brimvale_layer(src/engine ALLOW src/engine/)
 # Wire formats: nothing of ours.
@@ -30,16 +32,17 @@ brimvale_layer(src/protocol ALLOW src/protocol/)
 brimvale_layer(src/platform ALLOW src/platform/ src/protocol/ DENY src/platform/net/ src/platform/fakes/)
 brimvale_layer(src/platform/net ALLOW src/platform/ src/protocol/ DENY src/platform/fakes/)
 brimvale_layer(src/platform/fakes ALLOW src/platform/ src/protocol/)
-# The server: its own code and the wire formats; never the game or the engine.
-brimvale_layer(src/server ALLOW src/server/ src/protocol/)
+# The server: its own code, the wire formats and the shared rules with the physics they run on (to
+# re-simulate and judge the shots it relays); never the game or the rest of the engine.
+brimvale_layer(src/server ALLOW src/server/ src/protocol/ src/rules/ src/engine/physics/)
 # The game: the engine (not its backends: the game cannot tell which one runs it), the service
 # interfaces and the plain wire formats (the match events' table), never the protobuf codec. Network
 # clients and fakes are handed to it by the wiring.
 brimvale_layer(src/game
-  ALLOW src/game/ src/engine/ src/platform/ src/protocol/
+  ALLOW src/game/ src/engine/ src/platform/ src/protocol/ src/rules/
   DENY src/engine/backend/ src/platform/net/ src/platform/fakes/ src/protocol/wire_codec src/protocol/brimvale_wire)
 # The wiring: builds engines, backends and services for the programs and tests.
-brimvale_layer(src/wiring ALLOW src/wiring/ src/game/ src/engine/ src/platform/ src/protocol/)
+brimvale_layer(src/wiring ALLOW src/wiring/ src/game/ src/engine/ src/platform/ src/protocol/ src/rules/)
 # Programs: main() and what it calls.
 brimvale_layer(apps/brimvale ALLOW apps/brimvale/ src/wiring/ src/game/ src/engine/ src/platform/)
 brimvale_layer(apps/brimvale-server ALLOW apps/brimvale-server/ src/server/ src/protocol/)
@@ -70,9 +73,10 @@ macro(brimvale_layer_links lib)
 endmacro()
 brimvale_layer_links(brimvale_physics)
 brimvale_layer_links(brimvale_engine brimvale_physics)
+brimvale_layer_links(brimvale_rules brimvale_physics)
 brimvale_layer_links(brimvale_render_gl brimvale_engine)
 brimvale_layer_links(brimvale_engine_sdl brimvale_engine brimvale_render_gl)
 brimvale_layer_links(brimvale_protocol brimvale_protocol_wire)
 brimvale_layer_links(brimvale_platform brimvale_protocol)
-brimvale_layer_links(brimvale_server_lib brimvale_protocol)
-brimvale_layer_links(brimvale_game brimvale_engine brimvale_platform)
+brimvale_layer_links(brimvale_server_lib brimvale_protocol brimvale_rules brimvale_physics)
+brimvale_layer_links(brimvale_game brimvale_engine brimvale_platform brimvale_rules)

@@ -22,8 +22,8 @@ bool inPlay(engine::GameObject* b) {
 }
 }  // namespace
 
-BotMatchWatch::BotMatchWatch(game::MatchRoom& room, Emit emit)
-    : room_(room), inner_(room.link()), emit_(std::move(emit)) {
+BotMatchWatch::BotMatchWatch(game::MatchRoom& room, Emit emit, Cheat cheat)
+    : room_(room), inner_(room.link()), emit_(std::move(emit)), cheat_(cheat) {
     room_.setLink(this);
     received_ = room_.addHandler(
         [this](MatchEvent code, const game::MatchPayload& payload, int) { seen(code, payload, false); });
@@ -54,7 +54,26 @@ void BotMatchWatch::afterFrame() {
 
 bool BotMatchWatch::raiseEvent(std::uint8_t code, const game::MatchPayload& payload) {
     if (code == static_cast<std::uint8_t>(MatchEvent::Strike)) emit_("strike", "wall_ms=" + wallMs());
-    const bool sent = inner_ != nullptr && inner_->raiseEvent(code, payload);
+    game::MatchPayload sentPayload = payload;
+    const auto event = static_cast<MatchEvent>(code);
+    if (cheat_ == Cheat::Impulse && event == MatchEvent::Strike) {
+        if (auto* v = std::get_if<std::vector<engine::Vec3>>(&sentPayload); v && !v->empty())
+            (*v)[0] = (*v)[0] * 2.0f;
+    } else if (cheat_ == Cheat::Hand && event == MatchEvent::HandMoved) {
+        if (auto* p = std::get_if<engine::Vec3>(&sentPayload)) p->x = game::TableGeometry::placeMaxX + 1.0f;
+    } else if (cheat_ == Cheat::Final && event == MatchEvent::FinalBallStates) {
+        if (auto* v = std::get_if<std::vector<engine::Vec3>>(&sentPayload)) {
+            for (std::size_t i = 3; i < v->size(); i += 3)
+                if (std::fabs((*v)[i].z - game::TableGeometry::respotZ) < 0.01f) {
+                    (*v)[i].x += 0.5f;
+                    break;
+                }
+        }
+    } else if (cheat_ == Cheat::Win && event == MatchEvent::FinalBallStates && !claimedWin_ && inner_) {
+        claimedWin_ = true;
+        inner_->raiseEvent(static_cast<std::uint8_t>(MatchEvent::ShooterWon), std::monostate{});
+    }
+    const bool sent = inner_ != nullptr && inner_->raiseEvent(code, sentPayload);
     seen(static_cast<MatchEvent>(code), payload, true);
     return sent;
 }

@@ -2,9 +2,10 @@
 // the shot's result in the players' names (foul, who plays next), the groups by name, the balls where
 // they rest once both devices agree, and whether the watcher's balls equal the shooter's final
 // snapshot, and the wall-clock moments of each strike sent and of the watcher's replay first moving a
-// ball (the watcher's lag, on one machine's clock). It sits between the table's MatchRoom and the room client
-// (it sees every match event sent) and handles the events received. Main thread only; lives while the
-// client's engine does.
+// ball (the watcher's lag, on one machine's clock). It sits between the table's MatchRoom and the room
+// client (it sees every match event sent) and handles the events received. For the server's
+// verification tests it can also send a false account of its shots (only on the wire: its own table
+// plays on as it is). Main thread only; lives while the client's engine does.
 #pragma once
 
 #include <functional>
@@ -17,8 +18,11 @@
 class BotMatchWatch : public game::MatchRoom::Link {
 public:
     using Emit = std::function<void(const std::string& kind, const std::string& fields)>;
+    // What a cheating bot falsifies: the final snapshot (a ball moved), the frame (claimed as won), the
+    // strike's impulse (twice as strong), the cue ball in hand (placed beyond the cushions).
+    enum class Cheat { None, Final, Win, Impulse, Hand };
     // Puts itself between `room` and its present link; `emit` writes a line to the match's log.
-    BotMatchWatch(game::MatchRoom& room, Emit emit);
+    BotMatchWatch(game::MatchRoom& room, Emit emit, Cheat cheat = Cheat::None);
     ~BotMatchWatch() override;
 
     bool raiseEvent(std::uint8_t code, const game::MatchPayload& payload) override;
@@ -40,6 +44,8 @@ private:
     game::MatchRoom::Link* inner_;
     game::MatchRoom::Subscription received_;
     Emit emit_;
+    Cheat cheat_;
+    bool claimedWin_ = false;
     std::string foul_;                 // the running shot's foul text
     std::vector<engine::Vec3> final_;  // the shooter's final snapshot, as received
     int fouls_ = 0;                    // fouls of this device's shots

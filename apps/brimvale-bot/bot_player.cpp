@@ -73,9 +73,14 @@ public:
             if (line.find(" frame ") != std::string::npos) frameDecided_ = true;
             if (line.find(" divergence ") != std::string::npos) ++summary_.divergences;
         });
+        const BotMatchWatch::Cheat cheat = o_.cheat == "final"     ? BotMatchWatch::Cheat::Final
+                                           : o_.cheat == "win"     ? BotMatchWatch::Cheat::Win
+                                           : o_.cheat == "impulse" ? BotMatchWatch::Cheat::Impulse
+                                           : o_.cheat == "hand"    ? BotMatchWatch::Cheat::Hand
+                                                                   : BotMatchWatch::Cheat::None;
         watch_ = std::make_unique<BotMatchWatch>(
             client_->engine().matchRoom(),
-            [&log](const std::string& kind, const std::string& fields) { log.emit(kind, fields); });
+            [&log](const std::string& kind, const std::string& fields) { log.emit(kind, fields); }, cheat);
 
         game::OnlineServices online;
         online.backend = services.backend();

@@ -23,6 +23,7 @@ struct BotOptions {
     double chatChance = 0.1;      // how often a phrase follows a shot
     std::string config;           // client configuration; empty: the game's default lookup
     std::string replay;           // "instant" or "buffered"; empty: the configuration's [match] replay
+    std::string cheat;            // "final", "win", "impulse", "hand": a false account (server tests)
     std::string program;          // argv[0]
 };
 

@@ -27,6 +27,9 @@ int main(int argc, char** argv) {
     app.add_option("--replay", o.replay,
                    "How the watcher shows the opponent's shot (default: the configuration's)")
         ->check(CLI::IsMember({"instant", "buffered"}));
+    app.add_option("--cheat", o.cheat,
+                   "Send a false account of its shots (to test the server's verification)")
+        ->check(CLI::IsMember({"final", "win", "impulse", "hand"}));
     CLI11_PARSE(app, argc, argv);
     o.program = argv[0];
 

@@ -119,6 +119,7 @@ int main(int argc, char** argv) {
     const AdNetwork adNetwork(config.adsVideoSeconds);
 
     http::Metrics metrics;
+    const RoomService* roomMetrics = nullptr;  // set once the room service exists, below
     http::Handler router = [&](http::Request request, const std::string& client, http::Respond respond) {
         std::string target(request.target());
         std::string path = target.substr(0, target.find('?'));
@@ -130,7 +131,9 @@ int main(int argc, char** argv) {
         if (AdNetwork::handles(path)) return respond(adNetwork.handle(request));
         if (path == "/healthz") return respond(http::makeResponse(200, "ok\n", "text/plain; charset=utf-8"));
         if (path == "/metrics") {
-            return respond(http::makeResponse(200, metrics.render(), "text/plain; version=0.0.4"));
+            std::string body = metrics.render();
+            if (roomMetrics) body += roomMetrics->verifyMetrics();
+            return respond(http::makeResponse(200, body, "text/plain; version=0.0.4"));
         }
         respond(http::makeResponse(
             404, R"({"code":404,"status":"NotFound","error":"NotFound","errorMessage":"No such path"})"));
@@ -176,7 +179,10 @@ int main(int argc, char** argv) {
     roomConfig.gameVersion = config.gameVersion;
     roomConfig.limits = wsLimits;
     roomConfig.verifyToken = verifierFor(realtimeTokens);
+    parseVerifyMode(config.realtimeVerify, roomConfig.verify);  // checked when the config was read
+    roomConfig.verifyThreads = static_cast<unsigned>(config.verifyThreads);
     RoomService rooms(server.ioContext(), roomConfig);
+    roomMetrics = &rooms;
     // The match operations of the backend check fees and results against the live rooms.
     auto liveRooms = [&rooms](const std::string& roomName) -> std::optional<MatchRoom> {
         std::optional<RoomView> view = rooms.roomView(roomName);

@@ -9,6 +9,7 @@
 
 #include "engine/core/ref.h"
 #include "engine/math/vector.h"
+#include "rules/shot_record.h"
 
 namespace engine {
 class GameObject;
@@ -40,7 +41,9 @@ using ObjectRef = engine::Ref<engine::GameObject>;
 // Pictures are shared assets, not scene objects: the field keeps the picture alive while it is shown.
 using SpriteRef = std::shared_ptr<const engine::Sprite>;
 
-class GameManager {
+// The rule state of the frame (the fields the shot rules read and write) is the ShotRecord base, so the
+// components read it by the same names as every other field.
+class GameManager : public brimvale::rules::ShotRecord {
 public:
     // The single instance, created with the defaults below on first access.
     static GameManager& Instance();
@@ -62,22 +65,13 @@ public:
     float playerTime = 60.0f;
     bool readyToAnimateCoins = false;
     bool showTargetLines = false;
-    bool callPocketBlack = false;
-    bool callPocketAll = false;
     bool inviteFriendActivated = false;
     engine::Ref<InitMenuScript> initMenuScript;
     std::string challengedFriendID;
     ObjectRef tablesCanvas;
     bool stopTimer = false;
-    bool ownSolids = false;
-    bool playersHaveTypes = false;
-    bool firstBallTouched = false;
-    bool wasFault = false;
-    bool validPot = false;
-    int validPotsCount = 0;
     std::string ownedCues = "'0'";
     std::string ownedChats;
-    std::string faultMessage;
     engine::Ref<FacebookFriendsMenu> facebookFriendsMenu;
     ObjectRef matchPlayerObject;
     ObjectRef backButtonMatchPlayers;
@@ -88,18 +82,9 @@ public:
     bool testValue = false;
     bool hasCueInHand = false;
     int shotPower = 0;
-    bool ballsStriked = false;
-    std::vector<std::string> ballTouchBeforeStrike;
     ObjectRef ballHand;
-    bool iWon = false;
-    bool iLost = false;
     bool calledPocket = false;
-    int solidPoted = 0;
-    int stripedPoted = 0;
-    bool noTypesPotedStriped = false;
-    bool noTypesPotedSolid = false;
     ObjectRef usingCueText;
-    int ballTouchedBand = 0;
     bool receivedInitPositions = false;
     std::vector<engine::Vec3> initPositions;
     std::vector<ObjectRef> balls;
@@ -112,8 +97,6 @@ public:
     std::string nameOpponent;
     SpriteRef avatarOpponent;
     std::string opponentPlayFabID;
-    int offlinePlayerTurn = 1;
-    bool offlinePlayer1OwnSolid = true;
     // Practice against the computer: its level 1..3 when it plays Player 2 of an offline frame; 0 when
     // two people share the device.
     int computerLevel = 0;
@@ -134,7 +117,6 @@ public:
     float messageTime = 0.0f;
     int tableNumber = 0;
     std::vector<engine::Ref<engine::AudioSource>> audioSources;
-    int calledPocketID = 0;
     ObjectRef coinsTextMenu;
     ObjectRef coinsTextShop;
     int cueIndex = 0;

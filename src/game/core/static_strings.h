@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "rules/foul_texts.h"
+
 namespace game {
 
 struct DeploymentSettings;
@@ -44,13 +46,15 @@ public:
     static inline const bool hideCoinsTabInShop = false;
 
     // Table and turn messages. Compared by value between devices: keep them exactly as they are.
-    static inline const std::string faultCueBallDidntStrike = "Cue ball didn't strike another ball";
-    static inline const std::string failedToHitStriped = "You failed to hit striped ball";
-    static inline const std::string failedToHitSolid = "You failed to hit solid ball";
-    static inline const std::string failedToHit8Ball = "You failed to hit 8 ball";
-    static inline const std::string potedCueBall = "You poted cue ball";
-    static inline const std::string invalidStrike = "Invalid Strike";
-    static inline const std::string invalidShotNoBandContact = "No balls hit the ray after first contact";
+    static inline const std::string faultCueBallDidntStrike{
+        brimvale::rules::FoulTexts::faultCueBallDidntStrike};
+    static inline const std::string failedToHitStriped{brimvale::rules::FoulTexts::failedToHitStriped};
+    static inline const std::string failedToHitSolid{brimvale::rules::FoulTexts::failedToHitSolid};
+    static inline const std::string failedToHit8Ball{brimvale::rules::FoulTexts::failedToHit8Ball};
+    static inline const std::string potedCueBall{brimvale::rules::FoulTexts::potedCueBall};
+    static inline const std::string invalidStrike{brimvale::rules::FoulTexts::invalidStrike};
+    static inline const std::string invalidShotNoBandContact{
+        brimvale::rules::FoulTexts::invalidShotNoBandContact};
     static inline const std::string runOutOfTime = "ran out of time";
     static inline const std::string waitingForOpponent = "Waiting for your opponent";
     static inline const std::string youAreBreaking = "You are breaking, good luck";

@@ -94,10 +94,6 @@ bool pathClear(const std::vector<physics::BallState>& balls, Vec3 from, Vec3 to,
     return true;
 }
 
-std::string ballTag(int n) {
-    return n == 0 ? "WhiteBall" : "Ball" + std::to_string(n);
-}
-
 bool isBreak(const PickerTable& table) {
     return !table.rules->ballsStriked && table.balls.size() == 16;
 }
@@ -183,22 +179,7 @@ double ShotPicker::judge(const PickerTable& table, const physics::ShotResult& re
     gm->iWon = false;
     gm->iLost = false;
     if (calledPocket > 0) gm->calledPocketID = calledPocket;
-    for (const physics::ShotEvent& ev : result.events) {
-        switch (ev.kind) {
-            case physics::ShotEvent::Kind::BallContact:
-                if (ev.ball == 0) ShotRules::recordFirstContact(*gm, ev.other);
-                break;
-            case physics::ShotEvent::Kind::Cushion:
-                ShotRules::recordCushion(*gm, ballTag(ev.ball));
-                break;
-            case physics::ShotEvent::Kind::Pot:
-                if (ev.ball == 0)
-                    ShotRules::recordCueBallPot(*gm);
-                else
-                    ShotRules::recordObjectBallPot(*gm, ev.ball, "Pot" + std::to_string(ev.other), true);
-                break;
-        }
-    }
+    ShotRules::recordSimulatedShot(*gm, result);
     const ShotJudgement j = ShotRules::judge(*gm);
     double score = 0.0;
     if (j.result == ShotJudgement::Result::FrameWon) {

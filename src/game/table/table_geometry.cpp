@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
-#include <optional>
 
 #include "engine/physics/standard_table.h"
 
@@ -24,52 +22,14 @@ Vec3 TableGeometry::respotPosition(bool center, const std::vector<Vec3>& others)
     return p;
 }
 
-// The mouth of a corner pocket runs across the corner, kCornerCut along each cushion nose from the
-// corner of the noses; the area's corner lies a radius inside both noses. A centre at distances a and b
-// from the area's two sides is a radius clear of the mouth when (a + R) + (b + R) >= kCornerCut + R√2.
-const float TableGeometry::placeCornerCut = static_cast<float>(
-    brimvale::physics::table::kCornerCut + brimvale::physics::table::kBallRadius * std::numbers::sqrt2 -
-    2.0 * brimvale::physics::table::kBallRadius);
-
-namespace {
-// The distances of `p` from the two sides that meet at a pocket corner, and the signs that turn a step
-// along them back into X and Y.
-struct CornerFrame {
-    float a, b, sx, sy;
-};
-std::optional<CornerFrame> pocketCorner(Vec3 p, bool breakJudged) {
-    using G = TableGeometry;
-    const float midX = 0.5f * (G::placeMinX + G::placeMaxX), midY = 0.5f * (G::placeMinY + G::placeMaxY);
-    // Before the break the area ends at the head string, where there is no pocket.
-    if (p.x > midX && !breakJudged) return std::nullopt;
-    CornerFrame f{};
-    f.sx = p.x <= midX ? 1.0f : -1.0f;
-    f.sy = p.y <= midY ? 1.0f : -1.0f;
-    f.a = p.x <= midX ? p.x - G::placeMinX : G::placeMaxX - p.x;
-    f.b = p.y <= midY ? p.y - G::placeMinY : G::placeMaxY - p.y;
-    return f;
-}
-}  // namespace
-
 Vec3 TableGeometry::clampPlacement(Vec3 finger, Vec3 current, bool breakJudged) {
-    const float maxX = breakJudged ? placeMaxX : placeMaxXBeforeBreak;
-    Vec3 p{std::clamp(finger.x, placeMinX, maxX), std::clamp(finger.y, placeMinY, placeMaxY), current.z};
-    if (auto c = pocketCorner(p, breakJudged); c && c->a + c->b < placeCornerCut) {
-        // The nearest point of the cut: straight out of the corner, across the pocket's mouth.
-        const float step = 0.5f * (placeCornerCut - (c->a + c->b));
-        p.x += c->sx * step;
-        p.y += c->sy * step;
-    }
-    return p;
+    const brimvale::rules::PlanePoint p =
+        brimvale::rules::PlacementArea::clamp({finger.x, finger.y}, breakJudged);
+    return {p.x, p.y, current.z};
 }
 
 bool TableGeometry::insidePlacementArea(Vec3 p, bool breakJudged, float tolerance) {
-    const float maxX = breakJudged ? placeMaxX : placeMaxXBeforeBreak;
-    if (p.x < placeMinX - tolerance || p.x > maxX + tolerance || p.y < placeMinY - tolerance ||
-        p.y > placeMaxY + tolerance)
-        return false;
-    auto c = pocketCorner(p, breakJudged);
-    return !c || c->a + c->b >= placeCornerCut - tolerance;
+    return brimvale::rules::PlacementArea::contains({p.x, p.y}, breakJudged, tolerance);
 }
 
 std::vector<engine::Vec2> TableGeometry::placementOutline(bool breakJudged) {

@@ -8,6 +8,7 @@
 
 #include "engine/math/vector.h"
 #include "engine/physics/standard_table.h"
+#include "rules/placement_area.h"
 
 namespace game {
 
@@ -21,17 +22,14 @@ public:
     static constexpr float respotStep = -0.1f;
     // Closest a placed cue ball may come to another ball's centre, in the table plane.
     static constexpr float minBallDistance = 0.38f;
-    // Where the cue ball may be placed: behind the head string until the break is judged.
-    static constexpr float placeMinX = static_cast<float>(brimvale::physics::table::kCueMinX);
-    static constexpr float placeMaxXBeforeBreak =
-        static_cast<float>(brimvale::physics::table::kBreakAreaMaxX);
-    static constexpr float placeMaxX = static_cast<float>(brimvale::physics::table::kCueMaxX);
-    static constexpr float placeMinY = static_cast<float>(brimvale::physics::table::kCueMinY);
-    static constexpr float placeMaxY = static_cast<float>(brimvale::physics::table::kCueMaxY);
-    // The four corners of that area lie inside the corner pockets: where a corner's distances to its
-    // two sides add up to less than this, the cue ball's centre would be within a radius of the
-    // pocket's mouth (or past it), so the area is cut off along the mouth there.
-    static const float placeCornerCut;
+    // Where the cue ball may be placed: behind the head string until the break is judged (the shared
+    // rules' area, which cuts the corners off along the corner pockets' mouths).
+    static constexpr float placeMinX = brimvale::rules::PlacementArea::minX;
+    static constexpr float placeMaxXBeforeBreak = brimvale::rules::PlacementArea::maxXBeforeBreak;
+    static constexpr float placeMaxX = brimvale::rules::PlacementArea::maxX;
+    static constexpr float placeMinY = brimvale::rules::PlacementArea::minY;
+    static constexpr float placeMaxY = brimvale::rules::PlacementArea::maxY;
+    static constexpr float placeCornerCut = brimvale::rules::PlacementArea::cornerCut;
     // Guide lines are drawn in front of the cloth.
     static constexpr float guideDepth = -3.0f;
     static constexpr float spinRadius = 1.65f;

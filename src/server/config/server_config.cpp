@@ -203,6 +203,8 @@ std::vector<Setting> allSettings() {
     s.push_back(intSetting("realtime", "max_queued_frames", &ServerConfig::wsMaxQueuedFrames));
     s.push_back(intSetting("realtime", "max_queued_bytes", &ServerConfig::wsMaxQueuedBytes));
     s.push_back(boolSetting("realtime", "delay_acks", &ServerConfig::wsDelayAcks));
+    s.push_back(stringSetting("realtime", "verify", &ServerConfig::realtimeVerify));
+    s.push_back(intSetting("realtime", "verify_threads", &ServerConfig::verifyThreads));
     s.push_back(stringSetting("ads", "store_id", &ServerConfig::adsStoreId));
     s.push_back(pathSetting("ads", "picture_dir", &ServerConfig::adsPictureDir));
     s.push_back(intListSetting("ads", "showings", &ServerConfig::adsShowings));
@@ -349,6 +351,13 @@ ConfigResult loadServerConfig(const std::filesystem::path& path, bool mustExist,
     }
     if (config.adsVideoSeconds < 1 || config.adsVideoSeconds > 300) {
         result.error = "[ads] video_seconds must be 1 to 300";
+        return result;
+    }
+    if ((config.realtimeVerify != "off" && config.realtimeVerify != "observe" &&
+         config.realtimeVerify != "enforce") ||
+        config.verifyThreads <= 0 || config.verifyThreads > 64) {
+        result.error =
+            "[realtime] verify must be \"off\", \"observe\" or \"enforce\", verify_threads 1 to 64";
         return result;
     }
     auto negative = [](const std::vector<int>& list) {

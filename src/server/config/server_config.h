@@ -87,6 +87,13 @@ struct ServerConfig {
     std::int64_t wsMaxQueuedFrames = static_cast<std::int64_t>(WsLimits{}.maxQueuedFrames);
     std::int64_t wsMaxQueuedBytes = static_cast<std::int64_t>(WsLimits{}.maxQueuedBytes);
     bool wsDelayAcks = WsLimits{}.delayAcks;
+    // "off", "observe" (violations are logged and counted) or "enforce" (the match also ends against
+    // the offender). Off by default: the re-simulation runs the physics library's table without the
+    // game table's own handling of the struck cue ball (it passes to the ghost point), so most honest
+    // final snapshots still differ from it; observing would log every shot, enforcing would end honest
+    // matches.
+    std::string realtimeVerify = "off";
+    std::int64_t verifyThreads = 2;
 
     // [ads]
     std::string adsStoreId;

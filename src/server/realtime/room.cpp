@@ -1,6 +1,8 @@
 #include "server/realtime/room.h"
 
+#include "protocol/match_events.h"
 #include "protocol/wire_codec.h"
+#include "server/realtime/match_witness.h"
 #include "server/realtime/room_session.h"
 #include "server/tokens/crypto.h"
 
@@ -23,6 +25,10 @@ protocol::Properties Room::properties() const {
 
 void Room::noteProperties(protocol::Properties properties) {
     std::lock_guard lock(mutex_);
+    if (auto t = properties.find("tbl"); t != properties.end()) {
+        if (const auto* n = std::get_if<std::int32_t>(&t->second))
+            table_.store(*n, std::memory_order_relaxed);
+    }
     properties_ = std::move(properties);
 }
 
@@ -101,6 +107,31 @@ void Room::relay(std::int32_t sender, std::string_view message) {
         }
     }
     relayed_->fetch_add(count, std::memory_order_relaxed);
+    if (witness_) witness_->observe(sender, std::string(message), table_.load(std::memory_order_relaxed));
+}
+
+void Room::attachWitness(std::shared_ptr<MatchWitness> witness) {
+    witness_ = std::move(witness);
+}
+
+void Room::endMatchAgainst(std::int32_t cheater) {
+    auto eventFrame = [](protocol::MatchEvent code, std::int32_t sender) {
+        wire::RoomEnvelope envelope;
+        auto* event = envelope.mutable_event();
+        event->set_code(static_cast<std::uint32_t>(code));
+        event->set_sender(sender);
+        protocol::encodeValue(protocol::PayloadValue{}, event->mutable_payload());
+        std::string out;
+        protocol::serializeEnvelope(envelope, out);
+        return out;
+    };
+    std::lock_guard lock(mutex_);
+    std::int32_t other = 0;
+    for (const auto& m : members_)
+        if (m.actor != cheater) other = m.actor;
+    const std::string toOthers = eventFrame(protocol::MatchEvent::ShooterLost, cheater);
+    const std::string toCheater = eventFrame(protocol::MatchEvent::ShooterWon, other);
+    for (const auto& m : members_) m.session->send(m.actor == cheater ? toCheater : toOthers);
 }
 
 void Room::broadcast(const Frame& frame) {

@@ -19,6 +19,7 @@
 namespace brimvale::server {
 
 class RoomSession;
+class MatchWitness;
 
 class Room : public std::enable_shared_from_this<Room> {
 public:
@@ -46,6 +47,12 @@ public:
     // Hands a frame to every member.
     void broadcast(const Frame& frame);
 
+    // From now on every relayed event is also handed to `witness`, which verifies it off this path.
+    void attachWitness(std::shared_ptr<MatchWitness> witness);
+    // Ends the match against `cheater`: the others receive "the shooter lost" from it, the cheater "the
+    // shooter won" from the other player, so that every table shows the same winner.
+    void endMatchAgainst(std::int32_t cheater);
+
 private:
     struct Member {
         std::int32_t actor;
@@ -60,6 +67,8 @@ private:
     mutable std::mutex mutex_;  // guards members_ and properties_; held while connections queue a frame
     std::vector<Member> members_;
     protocol::Properties properties_;
+    std::atomic<int> table_{0};              // "tbl" of properties_, read on the relay path without the lock
+    std::shared_ptr<MatchWitness> witness_;  // set before the first member is admitted
 };
 
 }  // namespace brimvale::server

@@ -1,6 +1,7 @@
 #include "server/realtime/room_service.h"
 
 #include <spdlog/spdlog.h>
+#include <algorithm>
 #include <boost/asio/post.hpp>
 #include <random>
 
@@ -18,6 +19,13 @@ namespace {
 std::shared_ptr<Room> makeRoom(void* context, const std::string& name) {
     auto* core = static_cast<RoomServiceCore*>(context);
     auto room = std::make_shared<Room>(name, &core->eventsRelayed);
+    if (core->verifyPool) {
+        std::weak_ptr<Room> weak = room;
+        room->attachWitness(std::make_shared<MatchWitness>(
+            *core->verifyPool, name, core->config.verify, core->verifyCounters, [weak](std::int32_t cheater) {
+                if (auto r = weak.lock()) r->endMatchAgainst(cheater);
+            }));
+    }
     std::lock_guard lock(core->roomsMutex);
     core->liveRooms[name] = room;
     return room;
@@ -34,7 +42,10 @@ RoomServiceCore::RoomServiceCore(net::io_context& context, RoomServiceConfig cfg
     : ioc(context),
       config(std::move(cfg)),
       directoryStrand(net::make_strand(context)),
-      directory(&makeRoom, this, randomSeed()) {}
+      directory(&makeRoom, this, randomSeed()) {
+    if (config.verify != VerifyMode::Off)
+        verifyPool = std::make_unique<net::thread_pool>(std::max(1u, config.verifyThreads));
+}
 
 void RoomServiceCore::finishAdmission(const std::shared_ptr<RoomSession>& session, const Admission& admission,
                                       wire::OperationFailed::Operation op, std::string playerName) {
@@ -162,6 +173,27 @@ std::uint64_t RoomService::eventsRelayed() const {
 
 std::size_t RoomService::connectionCount() const {
     return connections_.connectionCount();
+}
+
+std::string RoomService::verifyMetrics() const {
+    const VerifyCounters& c = core_->verifyCounters;
+    std::string out =
+        "# HELP brimvale_verify_shots_total Shots the room service re-simulated and judged.\n"
+        "# TYPE brimvale_verify_shots_total counter\n"
+        "brimvale_verify_shots_total " +
+        std::to_string(c.shots.load()) +
+        "\n# HELP brimvale_verify_violations_total Shots whose sender's account differed from the server's.\n"
+        "# TYPE brimvale_verify_violations_total counter\n";
+    for (auto kind :
+         {Violation::Kind::Impulse, Violation::Kind::Hand, Violation::Kind::Final, Violation::Kind::Result})
+        out += std::string("brimvale_verify_violations_total{kind=\"") + violationName(kind) + "\"} " +
+               std::to_string(c.violations[static_cast<std::size_t>(kind)].load()) + "\n";
+    out +=
+        "# HELP brimvale_verify_matches_ended_total Matches ended against a player by verification.\n"
+        "# TYPE brimvale_verify_matches_ended_total counter\n"
+        "brimvale_verify_matches_ended_total " +
+        std::to_string(c.matchesEnded.load()) + "\n";
+    return out;
 }
 
 }  // namespace brimvale::server

@@ -15,6 +15,7 @@
 
 #include "protocol/payload_value.h"
 
+#include "server/realtime/match_witness.h"
 #include "server/ws/token_verifier.h"
 #include "server/ws/ws_connection.h"
 #include "server/ws/ws_service.h"
@@ -27,6 +28,10 @@ struct RoomServiceConfig {
     WsLimits limits;  // message size, rate, send queue, heartbeat time-out (10 s)
     std::chrono::milliseconds maxBackgroundKeep{std::chrono::minutes(5)};  // cap of a client's keep request
     TokenVerifier verifyToken;
+    // Whether the service re-simulates and judges the shots it relays, and what a violation does:
+    // nothing beyond the log and /metrics (observe), or the end of the match against the offender.
+    VerifyMode verify = VerifyMode::Off;
+    unsigned verifyThreads = 2;  // the verification pool, apart from the relay threads
 };
 
 // One live room as other services of the server see it (the backend's match operations).
@@ -63,6 +68,8 @@ public:
     // Events handed to a recipient's connection since the start.
     std::uint64_t eventsRelayed() const;
     std::size_t connectionCount() const;
+    // The verification counters in the Prometheus text format, for /metrics.
+    std::string verifyMetrics() const;
 
 private:
     std::shared_ptr<RoomServiceCore> core_;

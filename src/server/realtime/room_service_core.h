@@ -5,6 +5,7 @@
 #include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -37,6 +38,10 @@ struct RoomServiceCore : std::enable_shared_from_this<RoomServiceCore> {
     boost::asio::strand<boost::asio::io_context::executor_type> directoryStrand;
     RoomDirectory directory;
     std::atomic<std::uint64_t> eventsRelayed{0};
+    VerifyCounters verifyCounters;
+    // Re-simulates the shots of every room; null when verification is off. Declared after what its
+    // work refers to, so that it is joined first.
+    std::unique_ptr<boost::asio::thread_pool> verifyPool;
 
     // Live rooms by name, readable from any thread; changed by the directory strand.
     mutable std::mutex roomsMutex;

@@ -247,5 +247,58 @@ TEST_F(BotMatchE2e, ABotThatLeavesMidMatchGivesTheOtherTheWin) {
     EXPECT_EQ(coinsOf(rb.field("bot", "player")), "0");
 }
 
+// The server verifies every relayed shot; a bot that sends a false account of its shot is caught.
+class BotVerifyE2e : public BotMatchE2e {
+protected:
+    void SetUp() override {
+        dir_ = freshTempDir("brimvale-verify-e2e-");
+        ASSERT_TRUE(server_.start(dir_ / "data", {{"BRIMVALE_LIMITS_LOGINS_PER_MINUTE_PER_ADDRESS", "100000"},
+                                                  {"BRIMVALE_REALTIME_VERIFY", "observe"}}));
+    }
+    std::string serverLog() const {
+        std::ifstream in(dir_ / "data.log");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+};
+
+TEST_F(BotVerifyE2e, EachKindOfCheatIsCaughtOnTheCheatersFirstShots) {
+    // The cheater starts first, makes the room and breaks; it leaves after a few shots.
+    struct Case {
+        const char* cheat;
+        const char* violation;
+    };
+    int round = 0;
+    for (const Case& c : {Case{"impulse", "violation=impulse"}, Case{"final", "violation=final"},
+                          Case{"win", "violation=result"}, Case{"hand", "violation=hand"}}) {
+        SCOPED_TRACE(c.cheat);
+        const std::string cheater = std::string("cheat") + std::to_string(round),
+                          honest = "honest" + std::to_string(round++);
+        const pid_t a = start(cheater, {"--seed", "3", "--cheat", c.cheat, "--quit-after", "40"});
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        const pid_t b = start(honest, {"--seed", "4"});
+        const BotRun ra = finish(a, cheater, std::chrono::seconds(60));
+        const BotRun rb = finish(b, honest, std::chrono::seconds(30));
+        ASSERT_EQ(ra.exitCode, 0) << dump(ra);
+        const std::string log = serverLog();
+        EXPECT_NE(log.find(c.violation), std::string::npos) << log;
+    }
+}
+
+TEST_F(BotVerifyE2e, InEnforceModeTheHonestBotWinsAgainstAnImpulseCheat) {
+    server_.stop();
+    ASSERT_TRUE(server_.start(dir_ / "data", {{"BRIMVALE_LIMITS_LOGINS_PER_MINUTE_PER_ADDRESS", "100000"},
+                                              {"BRIMVALE_REALTIME_VERIFY", "enforce"}}));
+    // The cheater makes the room and breaks: its first strike is the match's first violation.
+    const pid_t a = start("mallory", {"--seed", "3", "--cheat", "impulse"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    const pid_t b = start("trent", {"--seed", "4"});
+    const BotRun ra = finish(a, "mallory", std::chrono::seconds(60));
+    const BotRun rb = finish(b, "trent", std::chrono::seconds(30));
+    ASSERT_EQ(rb.exitCode, 0) << dump(rb);
+    EXPECT_EQ(rb.field("summary", "won"), "1") << dump(rb);
+    EXPECT_NE(ra.field("summary", "won"), "1") << dump(ra);
+    EXPECT_NE(serverLog().find("ended against player="), std::string::npos) << serverLog();
+}
+
 }  // namespace
 }  // namespace brimvale::testing

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "game/core/game_manager.h"
 #include "game/core/static_strings.h"
 
 namespace game {

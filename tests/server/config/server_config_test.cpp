@@ -157,7 +157,8 @@ delay_acks = false
 
 TEST_F(ServerConfigTest, WebSocketLimitsThatMakeNoSenseAreRefused) {
     for (const char* line : {"delay_acks = \"no\"", "delay_acks = 0", "max_queued_bytes = 0",
-                             "max_queued_frames = -1", "heartbeat_timeout_ms = 0"}) {
+                             "max_queued_frames = -1", "heartbeat_timeout_ms = 0", "verify = \"on\"",
+                             "verify = \"Enforce\"", "verify = 1", "verify_threads = 0"}) {
         SCOPED_TRACE(line);
         EXPECT_FALSE(loadServerConfig(write(std::string("[realtime]\n") + line + "\n"), true, {}).ok);
     }
@@ -229,6 +230,16 @@ TEST(ServerConfigDefaults, TheShippedServerSettingsFileHoldsTheDefaults) {
     EXPECT_EQ(shipped.maxQueuedFrames, defaults.maxQueuedFrames);
     EXPECT_EQ(shipped.maxQueuedBytes, defaults.maxQueuedBytes);
     EXPECT_EQ(shipped.delayAcks, defaults.delayAcks);
+    EXPECT_EQ(loaded.config.realtimeVerify, ServerConfig{}.realtimeVerify);
+    EXPECT_EQ(loaded.config.verifyThreads, ServerConfig{}.verifyThreads);
+}
+
+TEST_F(ServerConfigTest, VerificationModeComesFromTheFileOrTheEnvironment) {
+    EXPECT_EQ(loadServerConfig(write("[realtime]\nverify = \"enforce\"\n"), true, {}).config.realtimeVerify,
+              "enforce");
+    EXPECT_EQ(
+        loadServerConfig(write(""), true, {{"BRIMVALE_REALTIME_VERIFY", "observe"}}).config.realtimeVerify,
+        "observe");
 }
 
 }  // namespace

@@ -1,24 +1,24 @@
-#include "game/table/shot_rules.h"
+#include "rules/shot_rules.h"
 
 #include <algorithm>
 #include <charconv>
 
-#include "game/core/static_strings.h"
+#include "rules/foul_texts.h"
 
-namespace game {
+namespace brimvale::rules {
 
 namespace {
-void foul(GameManager& gm, const std::string& text) {
+void foul(ShotRecord& gm, std::string_view text) {
     gm.wasFault = true;
     gm.faultMessage = text;
 }
-void tally(GameManager& gm, int n) {
+void tally(ShotRecord& gm, int n) {
     if (n < 8)
         ++gm.solidPoted;
     else if (n > 8)
         ++gm.stripedPoted;
 }
-void legalPot(GameManager& gm) {
+void legalPot(ShotRecord& gm) {
     ++gm.validPotsCount;
     gm.validPot = true;
 }
@@ -38,25 +38,25 @@ bool ShotRules::isObjectBallTag(const std::string& tag) {
     return tag.find("Ball") != std::string::npos && tag != "WhiteBall";
 }
 
-bool ShotRules::ownGroupCleared(const GameManager& gm) {
+bool ShotRules::ownGroupCleared(const ShotRecord& gm) {
     return (gm.ownSolids && gm.solidPoted >= 7) || (!gm.ownSolids && gm.stripedPoted >= 7);
 }
 
-void ShotRules::recordFirstContact(GameManager& gm, int n) {
+void ShotRules::recordFirstContact(ShotRecord& gm, int n) {
     if (gm.firstBallTouched) return;
     gm.firstBallTouched = true;
     // On an open table any ball, the 8-ball included, is a legal first contact.
     if (!gm.playersHaveTypes) return;
     if (ownGroupCleared(gm)) {
-        if (n != 8) foul(gm, StaticStrings::failedToHit8Ball);
+        if (n != 8) foul(gm, FoulTexts::failedToHit8Ball);
     } else if (!gm.ownSolids) {
-        if (n <= 8) foul(gm, StaticStrings::failedToHitStriped);
+        if (n <= 8) foul(gm, FoulTexts::failedToHitStriped);
     } else {
-        if (n >= 8) foul(gm, StaticStrings::failedToHitSolid);
+        if (n >= 8) foul(gm, FoulTexts::failedToHitSolid);
     }
 }
 
-void ShotRules::recordCushion(GameManager& gm, const std::string& ballTag) {
+void ShotRules::recordCushion(ShotRecord& gm, const std::string& ballTag) {
     if (ballTag.find("Ball") == std::string::npos) return;
     if (gm.firstBallTouched) ++gm.ballTouchedBand;
     if (ballTag != "WhiteBall") {
@@ -65,12 +65,12 @@ void ShotRules::recordCushion(GameManager& gm, const std::string& ballTag) {
     }
 }
 
-void ShotRules::recordCueBallPot(GameManager& gm) {
+void ShotRules::recordCueBallPot(ShotRecord& gm) {
     ++gm.ballTouchedBand;  // entering a pocket counts as a cushion contact
-    foul(gm, StaticStrings::potedCueBall);
+    foul(gm, FoulTexts::potedCueBall);
 }
 
-void ShotRules::recordObjectBallPot(GameManager& gm, int n, const std::string& pocketTag, bool isShooter) {
+void ShotRules::recordObjectBallPot(ShotRecord& gm, int n, const std::string& pocketTag, bool isShooter) {
     ++gm.ballTouchedBand;
     if (n == 8)
         gm.iLost = true;  // a legal 8-ball also sets iWon below, and the judgement reads iWon first
@@ -114,21 +114,40 @@ void ShotRules::recordObjectBallPot(GameManager& gm, int n, const std::string& p
     tally(gm, n);
 }
 
-std::optional<BallGroup> ShotRules::groupFromShot(const GameManager& gm, bool fault) {
+void ShotRules::recordSimulatedShot(ShotRecord& gm, const physics::ShotResult& result) {
+    for (const physics::ShotEvent& ev : result.events) {
+        switch (ev.kind) {
+            case physics::ShotEvent::Kind::BallContact:
+                if (ev.ball == 0) recordFirstContact(gm, ev.other);
+                break;
+            case physics::ShotEvent::Kind::Cushion:
+                recordCushion(gm, ev.ball == 0 ? "WhiteBall" : "Ball" + std::to_string(ev.ball));
+                break;
+            case physics::ShotEvent::Kind::Pot:
+                if (ev.ball == 0)
+                    recordCueBallPot(gm);
+                else
+                    recordObjectBallPot(gm, ev.ball, "Pot" + std::to_string(ev.other), true);
+                break;
+        }
+    }
+}
+
+std::optional<BallGroup> ShotRules::groupFromShot(const ShotRecord& gm, bool fault) {
     if (fault || gm.playersHaveTypes) return std::nullopt;
     if (gm.noTypesPotedSolid && !gm.noTypesPotedStriped) return BallGroup::Solids;
     if (gm.noTypesPotedStriped && !gm.noTypesPotedSolid) return BallGroup::Stripes;
     return std::nullopt;
 }
 
-void ShotRules::assignOffline(GameManager& gm, BallGroup group) {
+void ShotRules::assignOffline(ShotRecord& gm, BallGroup group) {
     const bool solids = group == BallGroup::Solids;
     gm.playersHaveTypes = true;
     gm.ownSolids = solids;
     gm.offlinePlayer1OwnSolid = gm.offlinePlayerTurn == 1 ? solids : !solids;
 }
 
-ShotJudgement ShotRules::judge(GameManager& gm) {
+ShotJudgement ShotRules::judge(ShotRecord& gm) {
     ShotJudgement j;
     if (gm.iWon) {
         if (gm.wasFault) {
@@ -146,7 +165,7 @@ ShotJudgement ShotRules::judge(GameManager& gm) {
     if (!gm.ballsStriked && !gm.validPot && gm.ballTouchBeforeStrike.size() <= 3) {
         // Fewer than four distinct object balls reached a cushion and nothing was potted.
         gm.wasFault = true;
-        gm.faultMessage = StaticStrings::invalidStrike;
+        gm.faultMessage = FoulTexts::invalidStrike;
         gm.ballsStriked = true;
         gm.ballTouchBeforeStrike.clear();
         j.breakJudged = true;
@@ -160,16 +179,15 @@ ShotJudgement ShotRules::judge(GameManager& gm) {
     j.shooterGroup = groupFromShot(gm, gm.wasFault);
     if (!gm.firstBallTouched) {
         gm.wasFault = true;
-        if (gm.faultMessage.empty()) gm.faultMessage = StaticStrings::faultCueBallDidntStrike;
+        if (gm.faultMessage.empty()) gm.faultMessage = FoulTexts::faultCueBallDidntStrike;
     }
     if (gm.firstBallTouched && gm.ballTouchedBand == 0) {
         gm.wasFault = true;
-        if (gm.faultMessage.empty()) gm.faultMessage = StaticStrings::invalidShotNoBandContact;
+        if (gm.faultMessage.empty()) gm.faultMessage = FoulTexts::invalidShotNoBandContact;
     }
     if (!gm.validPot) gm.wasFault = true;
-    if (gm.wasFault && gm.faultMessage == StaticStrings::potedCueBall)
-        j.respot = ShotJudgement::Respot::Centre;
+    if (gm.wasFault && gm.faultMessage == FoulTexts::potedCueBall) j.respot = ShotJudgement::Respot::Centre;
     return j;
 }
 
-}  // namespace game
+}  // namespace brimvale::rules
