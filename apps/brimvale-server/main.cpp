@@ -173,6 +173,7 @@ int main(int argc, char** argv) {
     roomConfig.gameVersion = config.gameVersion;
     roomConfig.limits = wsLimits;
     roomConfig.verifyToken = verifierFor(realtimeTokens);
+    roomConfig.photonDisconnectTimeout = std::chrono::milliseconds(config.photonDisconnectTimeoutMs);
     RoomService rooms(server.ioContext(), roomConfig);
     // The match operations of the backend check fees and results against the live rooms.
     auto liveRooms = [&rooms](const std::string& roomName) -> std::optional<MatchRoom> {

@@ -203,6 +203,8 @@ std::vector<Setting> allSettings() {
     s.push_back(intSetting("realtime", "max_queued_frames", &ServerConfig::wsMaxQueuedFrames));
     s.push_back(intSetting("realtime", "max_queued_bytes", &ServerConfig::wsMaxQueuedBytes));
     s.push_back(boolSetting("realtime", "delay_acks", &ServerConfig::wsDelayAcks));
+    s.push_back(
+        intSetting("realtime", "photon_disconnect_timeout_ms", &ServerConfig::photonDisconnectTimeoutMs));
     s.push_back(stringSetting("ads", "store_id", &ServerConfig::adsStoreId));
     s.push_back(pathSetting("ads", "picture_dir", &ServerConfig::adsPictureDir));
     s.push_back(intListSetting("ads", "showings", &ServerConfig::adsShowings));
@@ -344,6 +346,10 @@ ConfigResult loadServerConfig(const std::filesystem::path& path, bool mustExist,
         config.wsMaxMessageBytes <= 0 || config.wsRatePerSecond <= 0 || config.wsRateBurst <= 0 ||
         config.wsMaxQueuedFrames <= 0 || config.wsMaxQueuedBytes <= 0) {
         result.error = "[realtime] settings must be non-empty and positive";
+        return result;
+    }
+    if (config.photonDisconnectTimeoutMs < 0 || config.photonDisconnectTimeoutMs > 600000) {
+        result.error = "[realtime] photon_disconnect_timeout_ms must be from 0 to 600000";
         return result;
     }
     auto negative = [](const std::vector<int>& list) {

@@ -87,6 +87,8 @@ struct ServerConfig {
     std::int64_t wsMaxQueuedFrames = static_cast<std::int64_t>(WsLimits{}.maxQueuedFrames);
     std::int64_t wsMaxQueuedBytes = static_cast<std::int64_t>(WsLimits{}.maxQueuedBytes);
     bool wsDelayAcks = WsLimits{}.delayAcks;
+    // How long a player whose connection drops keeps its place in a match room; 0: it leaves at once.
+    std::int64_t photonDisconnectTimeoutMs = 45000;
 
     // [ads]
     std::string adsStoreId;

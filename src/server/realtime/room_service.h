@@ -27,6 +27,8 @@ struct RoomServiceConfig {
     WsLimits limits;  // message size, rate, send queue, heartbeat time-out (10 s)
     std::chrono::milliseconds maxBackgroundKeep{std::chrono::minutes(5)};  // cap of a client's keep request
     TokenVerifier verifyToken;
+    // How long a player whose connection drops keeps its place in a room; 0: it leaves at once.
+    std::chrono::milliseconds photonDisconnectTimeout{std::chrono::seconds(45)};
 };
 
 // One live room as other services of the server see it (the backend's match operations).
