@@ -47,7 +47,7 @@ void Room::fillJoined(wire::RoomJoined* joined, std::int32_t actor, const RoomSe
 void Room::admit(std::shared_ptr<RoomSession> session, std::int32_t actor, std::string playerName,
                  std::string userId, RoomSettings settings, bool created) {
     std::lock_guard lock(mutex_);
-    members_.push_back(Member{actor, session, playerName, userId});
+    members_.push_back(Member{actor, session, playerName, userId, 0, {}, 0, false});
     properties_ = settings.properties;
     settings_ = settings;
 
