@@ -278,9 +278,7 @@ private:
             const bool winnerScreen =
                 framesUntil([&] { return loaded_ == "WinnerScene"; }, 8.0 / o_.speed + 2);
             if (winnerScreen && more && o_.rematch && !gm.opponentDisconnected) {
-                // A person reads the screen first; the other device may still be on its table (an
-                // ask that reaches a table is lost there).
-                framesUntil([] { return false; }, 5.0 / o_.speed);
+                framesUntil([] { return false; }, readingTime());
                 tapButton("RematchButton");
                 // The opponent agrees (the table opens again) or says it cannot play.
                 rematched = framesUntil(
@@ -294,6 +292,7 @@ private:
             }
             if (rematched) continue;
             if (winnerScreen) {
+                framesUntil([] { return false; }, readingTime());
                 tapButton("MenuButton");
                 framesUntil([&] { return loaded_ == "Menu"; }, 10);
             }
@@ -306,6 +305,10 @@ private:
         }
         return 0;
     }
+
+    // Wall seconds a person spends on the winner screen before a button: the other device may still be
+    // replaying the last shot on its table, where what is sent to its winner screen would be lost.
+    double readingTime() const { return std::max(5.0 / o_.speed, 3.0); }
 
     // The session lost the room service and started again from the start scene: the connection-lost
     // dialog shows when the new login cannot reach the server either.
