@@ -12,10 +12,13 @@
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/core/client_config.h"
 #include "game/core/game_manager.h"
 #include "game/core/static_strings.h"
 #include "game/match/match_log.h"
+#include "game/match/winner_controller_script.h"
+#include "game/online/connection_lost_controller.h"
 #include "game/online/control_avatars.h"
 #include "game/online/online_services.h"
 #include "game/online/play_fab_manager.h"
@@ -136,12 +139,54 @@ private:
         };
     }
 
+    // The text a person reads in a speech bubble (its text is in a child).
+    static std::string bubbleText(engine::GameObject* bubble) {
+        if (bubble == nullptr || !bubble->activeInHierarchy()) return {};
+        auto* t = bubble->getComponentInChildren<engine::Text>();
+        return t ? t->text : std::string();
+    }
+
+    // What the screens show that the logs of the table do not: the matching screen's bubble and the
+    // opponent's bubble on the winner screen, each time it changes.
+    void watchScreens() {
+        game::GameManager& gm = game::GameManager::Instance();
+        std::string matching;
+        if (auto* screen = gm.controlAvatars.get())
+            if (screen->messageBubble && screen->messageBubble->activeInHierarchy())
+                matching = bubbleText(screen->messageBubbleText.get());
+        if (matching != matchingBubble_ && !matching.empty())
+            client_->engine().matchLog().emit("bot", "matching-bubble " + game::MatchLog::quoted(matching));
+        matchingBubble_ = matching;
+        std::string opponent;
+        if (loaded_ == "WinnerScene")
+            for (auto* o : client_->engine().engine().scene().objects())
+                if (auto* w = o->getComponent<game::WinnerControllerScript>())
+                    opponent = bubbleText(w->oppoMessageBubble.get());
+        if (opponent != opponentBubble_ && !opponent.empty())
+            client_->engine().matchLog().emit("bot", "opponent-bubble " + game::MatchLog::quoted(opponent));
+        opponentBubble_ = opponent;
+    }
+
+    // The app goes to the background for `pauseSeconds` of wall time, as a phone's does: the game is
+    // told, and then runs no frames until it is shown again.
+    void pauseApp() {
+        engine::Engine& e = client_->engine().engine();
+        client_->engine().matchLog().emit("bot", "paused in=" + o_.pauseIn);
+        e.setApplicationPaused(true);
+        frame();
+        std::this_thread::sleep_for(std::chrono::duration<double>(o_.pauseSeconds));
+        e.setApplicationPaused(false);
+        client_->engine().matchLog().emit("bot", "resumed");
+        paused_ = true;
+    }
+
     // One frame, paced to `speed` times the wall clock (at least a millisecond, so that the network
     // moves).
     void frame() {
         const auto start = Clock::now();
         client_->engine().headlessBackend()->run(1);
         if (watch_) watch_->afterFrame();
+        watchScreens();
         const auto budget = std::chrono::duration<double>(1.0 / 60.0 / o_.speed);
         const auto spent = Clock::now() - start;
         std::this_thread::sleep_for(
@@ -203,6 +248,12 @@ private:
                                  o_.opponentTimeout))
                     return fail("no opponent within " + std::to_string(static_cast<int>(o_.opponentTimeout)) +
                                 " s");
+                if (o_.pauseIn == "matching" && !paused_) {
+                    const double found = e.time().time;
+                    framesUntil([&] { return e.time().time - found >= o_.pauseAt || loaded_ == "GameScene"; },
+                                30);
+                    pauseApp();
+                }
             }
             if (!framesUntil([&] { return loaded_ == "GameScene"; }, 30))
                 return fail("the table did not open");
@@ -211,11 +262,12 @@ private:
             const bool ended = framesUntil(
                 [&] {
                     if (loaded_ == "LoginSplash") return true;
+                    if (o_.pauseIn == "table" && !paused_ && e.time().time - opened >= o_.pauseAt) pauseApp();
                     if (o_.quitAfter > 0 && e.time().time - opened > o_.quitAfter) return true;
                     return frameDecided_ || (gm.playerDisconnected && gm.iWon);
                 },
                 3600);
-            if (loaded_ == "LoginSplash") return fail("connection lost");
+            if (loaded_ == "LoginSplash") return connectionLost();
             if (!ended) return fail("the frame did not end within an hour");
             if (o_.quitAfter > 0 && !frameDecided_ && !gm.iWon) {
                 client_->engine().matchLog().emit("bot", "quit");
@@ -234,13 +286,21 @@ private:
             const bool winnerScreen =
                 framesUntil([&] { return loaded_ == "WinnerScene"; }, 8.0 / o_.speed + 2);
             if (winnerScreen && more && o_.rematch && !gm.opponentDisconnected) {
-                framesUntil([] { return false; }, 1.0 / o_.speed);
+                framesUntil([] { return false; }, readingTime());
                 tapButton("RematchButton");
-                rematched = framesUntil([&] { return loaded_ == "GameScene"; }, 30);
+                // The opponent agrees (the table opens again) or says it cannot play.
+                rematched = framesUntil(
+                    [&] {
+                        return loaded_ == "GameScene" ||
+                               opponentBubble_ == game::StaticStrings::cantPlayRightNow;
+                    },
+                    30);
+                rematched = rematched && loaded_ == "GameScene";
                 if (!rematched) client_->engine().matchLog().emit("bot", "rematch refused");
             }
             if (rematched) continue;
             if (winnerScreen) {
+                framesUntil([] { return false; }, readingTime());
                 tapButton("MenuButton");
                 framesUntil([&] { return loaded_ == "Menu"; }, 10);
             }
@@ -254,6 +314,24 @@ private:
         return 0;
     }
 
+    // Wall seconds a person spends on the winner screen before a button: the other device may still be
+    // replaying the last shot on its table, where what is sent to its winner screen would be lost.
+    double readingTime() const { return std::max(5.0 / o_.speed, 3.0); }
+
+    // The session lost the room service and started again from the start scene: the connection-lost
+    // dialog shows when the new login cannot reach the server either.
+    int connectionLost() {
+        game::GameManager& gm = game::GameManager::Instance();
+        const bool dialog = framesUntil(
+            [&] {
+                auto* c = gm.connectionLost.get();
+                return loaded_ == "Menu" || (c && c->canvas && c->canvas->activeInHierarchy());
+            },
+            30);
+        if (dialog && loaded_ != "Menu") client_->engine().matchLog().emit("bot", "connection-lost dialog");
+        return fail("connection lost");
+    }
+
     const BotOptions& o_;
     std::ostream& out_;
     std::ostream& err_;
@@ -263,6 +341,9 @@ private:
     int listener_ = 0;
     std::string loaded_;
     bool frameDecided_ = false;
+    bool paused_ = false;  // the one pause asked for has been made
+    std::string matchingBubble_;
+    std::string opponentBubble_;
     int fouls_ = 0;
 };
 

@@ -15,6 +15,9 @@ struct BotOptions {
     int level = 2;                // 1..3
     bool rematch = false;         // at the winner screen: ask for or accept a rematch
     double quitAfter = -1.0;      // > 0: leave the first match this many game seconds into it
+    std::string pauseIn;          // "matching" or "table": the app goes to the background there once
+    double pauseAt = 0.0;         // game seconds after the opponent is found / the table opens
+    double pauseSeconds = 3.0;    // wall seconds in the background
     std::string name;             // guest nickname; empty: the game's own
     std::string profile;          // profile folder; empty: bot-<name> under the working folder
     std::uint32_t seed = 1;       // rack and choices

@@ -15,6 +15,14 @@ int main(int argc, char** argv) {
     app.add_option("--level", o.level, "Playing level (1-3)")->check(CLI::Range(1, 3));
     app.add_flag("--rematch", o.rematch, "At the winner screen ask for or accept a rematch");
     app.add_option("--quit-after", o.quitAfter, "Leave the match this many game seconds after it starts");
+    app.add_option("--pause-in", o.pauseIn,
+                   "Send the app to the background once: on the matching screen or at the table")
+        ->check(CLI::IsMember({"matching", "table"}));
+    app.add_option("--pause-at", o.pauseAt,
+                   "Game seconds after the opponent is found (matching) or the table opens");
+    app.add_option("--pause-seconds", o.pauseSeconds,
+                   "Wall seconds the app stays in the background (default 3)")
+        ->check(CLI::Range(0.0, 600.0));
     app.add_option("--name", o.name, "Guest nickname");
     app.add_option("--profile", o.profile, "Profile folder (keeps the guest identity)");
     app.add_option("--seed", o.seed, "Seed of the rack and of the bot's choices");

@@ -181,6 +181,7 @@ int main(int argc, char** argv) {
     roomConfig.verifyToken = verifierFor(realtimeTokens);
     parseVerifyMode(config.realtimeVerify, roomConfig.verify);  // checked when the config was read
     roomConfig.verifyThreads = static_cast<unsigned>(config.verifyThreads);
+    roomConfig.photonDisconnectTimeout = std::chrono::milliseconds(config.photonDisconnectTimeoutMs);
     RoomService rooms(server.ioContext(), roomConfig);
     roomMetrics = &rooms;
     // The match operations of the backend check fees and results against the live rooms.

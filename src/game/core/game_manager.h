@@ -132,6 +132,9 @@ public:
     engine::Ref<InterstitialAdsControllerScript> interstitialAds;
     engine::Ref<AdMobObjectController> adsScript;
     engine::Ref<ConnectionLostController> connectionLost;
+    // A failed login asked for the connection-lost dialog while none was alive (the session was
+    // starting again and the next start scene had not made its dialog yet): that dialog opens at once.
+    bool connectionLostWanted = false;
     bool opponentActive = true;
     int payoutCoins = 15000000;
     // The room and the log of the match being run, owned by whoever runs it (the program, the scenario

@@ -57,6 +57,8 @@ public:
         brimvale::rules::FoulTexts::invalidShotNoBandContact};
     static inline const std::string runOutOfTime = "ran out of time";
     static inline const std::string waitingForOpponent = "Waiting for your opponent";
+    // Shown on the table while this device's lost connection is being made again.
+    static inline const std::string reconnecting = "Reconnecting";
     static inline const std::string youAreBreaking = "You are breaking, good luck";
     static inline const std::string opponentIsBreaking = "is breaking";
     static inline const std::string IWantPlayAgain = "I want to play again!";

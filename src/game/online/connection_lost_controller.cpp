@@ -8,8 +8,10 @@ namespace game {
 
 void ConnectionLostController::start() {
     gameObject().dontDestroyOnLoad();
-    GameManager::Instance().connectionLost = this;
-    if (networkReachable && !networkReachable()) showDialog();
+    GameManager& gm = GameManager::Instance();
+    gm.connectionLost = this;
+    if (gm.connectionLostWanted || (networkReachable && !networkReachable())) showDialog();
+    gm.connectionLostWanted = false;
 }
 
 void ConnectionLostController::showDialog() {

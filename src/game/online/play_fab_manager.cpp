@@ -101,7 +101,13 @@ void PlayFabManager::destroy() {
 }
 
 void PlayFabManager::showConnectionLost() {
-    if (auto* dialog = GameManager::Instance().connectionLost.get()) dialog->showDialog();
+    GameManager& gm = GameManager::Instance();
+    ConnectionLostController* dialog = gm.connectionLost.get();
+    if (dialog != nullptr && !dialog->gameObject().isDestroyed()) {
+        dialog->showDialog();
+    } else {
+        gm.connectionLostWanted = true;
+    }
 }
 
 void PlayFabManager::showLoadingCanvas() {

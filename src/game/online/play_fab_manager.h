@@ -165,6 +165,12 @@ public:
     void onPlayerLeftRoom(const brimvale::platform::Player& player) override;
     void onLeftRoom() override;
     void onDisconnected(brimvale::platform::DisconnectCause cause) override;
+    // A dropped connection whose place the room keeps: this device's (onReconnecting, onReconnected)
+    // and the opponent's (onPlayerAway, onPlayerBack), shown on the table as a paused app is.
+    void onReconnecting() override;
+    void onReconnected() override;
+    void onPlayerAway(const brimvale::platform::Player& player) override;
+    void onPlayerBack(const brimvale::platform::Player& player) override;
 
     // The match the entry fee was paid for (empty before the fee's answer).
     const std::string& matchId() const { return matchId_; }

@@ -34,7 +34,7 @@ public:
     float backgroundTimeout() const override { return session_.backgroundTimeout(); }
     void applicationPaused(bool paused) override { session_.applicationPaused(paused); }
     void sendOutgoingCommands() override { session_.flush(); }
-    void service() override { session_.service(); }
+    void service() override;
 
     void setPlayerName(const std::string& name) override { playerName_ = name; }
     const std::string& playerName() const override { return playerName_; }
@@ -43,6 +43,7 @@ public:
     bool isConnectedAndReady() const override { return session_.isReady(); }
     bool inLobby() const override { return inLobby_; }
     bool inRoom() const override { return inRoom_ && !leaving_; }
+    bool reconnecting() const override { return rejoining_; }
     const std::string& roomName() const override { return roomName_; }
     const Properties& roomProperties() const override { return roomProperties_; }
     std::uint32_t roomMaxPlayers() const override { return roomMaxPlayers_; }
@@ -68,6 +69,14 @@ private:
 
     void send(const wire::RoomEnvelope& envelope);
     void handleEnvelope(const wire::RoomEnvelope& envelope);
+    // The kept place in a room: reconnecting after a drop, asking for the place, giving up.
+    void startRejoin(DisconnectCause cause);
+    void stepRejoin();
+    void sendRejoin();
+    void giveUpRejoin();
+    // Another player of this room with that actor number; none for this client's own or a stranger.
+    const Player* otherPlayer(std::int32_t actor) const;
+    void notifyPlayer(std::int32_t actor, void (RealtimeListener::*what)(const Player&));
     void clearRoom();
     template <typename F>
     void notify(F&& f);
@@ -86,6 +95,17 @@ private:
     std::vector<RealtimeListener*> listeners_;
     std::vector<std::pair<EventHandlerId, EventHandler>> handlers_;
     EventHandlerId nextHandlerId_ = 1;
+    std::uint32_t rejoinWindowMs_ = 0;  // how long the service keeps this client's place after a drop
+    bool joinPending_ = false;          // a create or join was asked and not answered yet
+    bool rejoining_ = false;
+    bool endingQuietly_ = false;
+    DisconnectCause dropCause_ = DisconnectCause::None;  // why the connection dropped
+    Clock::time_point rejoinDeadline_{};
+    Clock::time_point nextRejoinStep_{};
+    SessionSettings rejoinSettings_;
+    std::vector<std::string> outbox_;  // events raised while the place is being taken back
+    std::size_t outboxBytes_ = 0;
+    SessionClock clock_;
     wire::RoomEnvelope out_;
     wire::RoomEnvelope in_;
     PayloadValue payload_;

@@ -89,6 +89,15 @@ public:
     virtual void onLeftRoom() {}
     virtual void onCustomAuthenticationFailed(const std::string& /*reason*/) {}
     virtual void onDisconnected(DisconnectCause /*cause*/) {}
+    // The connection dropped while in a room whose place the service keeps: the client reconnects and
+    // takes its place again (onReconnected), or gives up when the place is gone (onDisconnected).
+    // Events raised meanwhile are sent once the place is back.
+    virtual void onReconnecting() {}
+    virtual void onReconnected() {}
+    // Another player's connection dropped; the service keeps its place for a while (it comes back
+    // with onPlayerBack, or leaves with onPlayerLeftRoom).
+    virtual void onPlayerAway(const Player& /*player*/) {}
+    virtual void onPlayerBack(const Player& /*player*/) {}
 };
 
 using EventHandler =
@@ -133,6 +142,8 @@ public:
     virtual bool isConnectedAndReady() const = 0;
     virtual bool inLobby() const = 0;
     virtual bool inRoom() const = 0;
+    // In a room, with the connection lost and being made again.
+    virtual bool reconnecting() const { return false; }
     virtual const std::string& roomName() const = 0;
     virtual const Properties& roomProperties() const = 0;
     virtual std::uint32_t roomMaxPlayers() const = 0;

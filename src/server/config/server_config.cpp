@@ -205,6 +205,8 @@ std::vector<Setting> allSettings() {
     s.push_back(boolSetting("realtime", "delay_acks", &ServerConfig::wsDelayAcks));
     s.push_back(stringSetting("realtime", "verify", &ServerConfig::realtimeVerify));
     s.push_back(intSetting("realtime", "verify_threads", &ServerConfig::verifyThreads));
+    s.push_back(
+        intSetting("realtime", "photon_disconnect_timeout_ms", &ServerConfig::photonDisconnectTimeoutMs));
     s.push_back(stringSetting("ads", "store_id", &ServerConfig::adsStoreId));
     s.push_back(pathSetting("ads", "picture_dir", &ServerConfig::adsPictureDir));
     s.push_back(intListSetting("ads", "showings", &ServerConfig::adsShowings));
@@ -358,6 +360,10 @@ ConfigResult loadServerConfig(const std::filesystem::path& path, bool mustExist,
         config.verifyThreads <= 0 || config.verifyThreads > 64) {
         result.error =
             "[realtime] verify must be \"off\", \"observe\" or \"enforce\", verify_threads 1 to 64";
+        return result;
+    }
+    if (config.photonDisconnectTimeoutMs < 0 || config.photonDisconnectTimeoutMs > 600000) {
+        result.error = "[realtime] photon_disconnect_timeout_ms must be from 0 to 600000";
         return result;
     }
     auto negative = [](const std::vector<int>& list) {

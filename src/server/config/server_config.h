@@ -94,6 +94,8 @@ struct ServerConfig {
     // matches.
     std::string realtimeVerify = "off";
     std::int64_t verifyThreads = 2;
+    // How long a player whose connection drops keeps its place in a match room; 0: it leaves at once.
+    std::int64_t photonDisconnectTimeoutMs = 45000;
 
     // [ads]
     std::string adsStoreId;

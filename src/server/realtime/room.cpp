@@ -1,5 +1,7 @@
 #include "server/realtime/room.h"
 
+#include <algorithm>
+
 #include "protocol/match_events.h"
 #include "protocol/wire_codec.h"
 #include "server/realtime/match_witness.h"
@@ -32,11 +34,28 @@ void Room::noteProperties(protocol::Properties properties) {
     properties_ = std::move(properties);
 }
 
+void Room::fillJoined(wire::RoomJoined* joined, std::int32_t actor, const RoomSettings* settings) const {
+    const RoomSettings& s = settings ? *settings : settings_;
+    joined->set_room_name(name_);
+    joined->set_actor(actor);
+    for (const auto& m : members_) {
+        auto* p = joined->add_players();
+        p->set_actor(m.actor);
+        p->set_name(m.name);
+        p->set_user_id(m.userId);
+    }
+    protocol::encodeProperties(settings ? s.properties : properties_, joined->mutable_properties());
+    joined->set_max_players(s.maxPlayers);
+    joined->set_is_visible(s.isVisible);
+    joined->set_is_open(s.isOpen);
+}
+
 void Room::admit(std::shared_ptr<RoomSession> session, std::int32_t actor, std::string playerName,
                  std::string userId, RoomSettings settings, bool created) {
     std::lock_guard lock(mutex_);
-    members_.push_back(Member{actor, session, playerName, userId});
+    members_.push_back(Member{actor, session, playerName, userId, 0, {}, 0, false});
     properties_ = settings.properties;
+    settings_ = settings;
 
     // The newcomer's frames are queued under the lock, so that no event of another member reaches it
     // before "room joined".
@@ -46,18 +65,8 @@ void Room::admit(std::shared_ptr<RoomSession> session, std::int32_t actor, std::
         session->send(RoomSession::frameOf(envelope));
     }
     auto* joined = envelope.mutable_room_joined();
-    joined->set_room_name(name_);
-    joined->set_actor(actor);
-    for (const auto& m : members_) {
-        auto* p = joined->add_players();
-        p->set_actor(m.actor);
-        p->set_name(m.name);
-        p->set_user_id(m.userId);
-    }
-    protocol::encodeProperties(settings.properties, joined->mutable_properties());
-    joined->set_max_players(settings.maxPlayers);
-    joined->set_is_visible(settings.isVisible);
-    joined->set_is_open(settings.isOpen);
+    fillJoined(joined, actor, &settings);
+    joined->set_rejoin_window_ms(session->rejoinWindowMs());
     // The session learns its room before the client can answer the joined frame: its strand runs the
     // posted entry before the read of anything the client sends next.
     session->enteredRoom(shared_from_this(), actor);
@@ -69,41 +78,58 @@ void Room::admit(std::shared_ptr<RoomSession> session, std::int32_t actor, std::
     entered->set_user_id(userId);
     const Frame enteredFrame = RoomSession::frameOf(envelope);
     for (const auto& m : members_) {
-        if (m.actor != actor) m.session->send(enteredFrame);
+        if (m.actor != actor && m.session) m.session->send(enteredFrame);
     }
 }
 
 void Room::remove(std::int32_t actor, wire::PlayerLeft::Reason reason) {
     std::shared_ptr<RoomSession> leaver;  // let go of after the lock
     std::lock_guard lock(mutex_);
-    for (auto it = members_.begin(); it != members_.end(); ++it) {
-        if (it->actor == actor) {
-            leaver = std::move(it->session);
-            members_.erase(it);
-            break;
-        }
-    }
-    if (!leaver) return;
+    auto it =
+        std::find_if(members_.begin(), members_.end(), [&](const Member& m) { return m.actor == actor; });
+    if (it == members_.end()) return;
+    leaver = std::move(it->session);
+    members_.erase(it);
     wire::RoomEnvelope envelope;
     auto* left = envelope.mutable_player_left();
     left->set_actor(actor);
     left->set_reason(reason);
     const Frame leftFrame = RoomSession::frameOf(envelope);
-    for (const auto& m : members_) m.session->send(leftFrame);
-    if (reason == wire::PlayerLeft::LEFT) {
+    for (const auto& m : members_)
+        if (m.session) m.session->send(leftFrame);
+    if (reason == wire::PlayerLeft::LEFT && leaver) {
         envelope.mutable_room_left();
         leaver->send(RoomSession::frameOf(envelope));
     }
+}
+
+void Room::keepFor(Member& m, std::string_view frame) {
+    if (m.missedTooMuch) return;
+    if (m.missedBytes + frame.size() > kMaxMissedBytes) {
+        // Past this the member could not be given the match as it stands; its place ends with its
+        // window.
+        m.missedTooMuch = true;
+        m.missed.clear();
+        m.missed.shrink_to_fit();
+        m.missedBytes = 0;
+        return;
+    }
+    m.missed.emplace_back(frame);
+    m.missedBytes += frame.size();
 }
 
 void Room::relay(std::int32_t sender, std::string_view message) {
     std::uint64_t count = 0;
     {
         std::lock_guard lock(mutex_);
-        for (const auto& m : members_) {
+        for (auto& m : members_) {
             if (m.actor == sender) continue;
-            m.session->send(message);
-            ++count;
+            if (m.session) {
+                m.session->send(message);
+                ++count;
+            } else {
+                keepFor(m, message);
+            }
         }
     }
     relayed_->fetch_add(count, std::memory_order_relaxed);
@@ -136,7 +162,73 @@ void Room::endMatchAgainst(std::int32_t cheater) {
 
 void Room::broadcast(const Frame& frame) {
     std::lock_guard lock(mutex_);
-    for (const auto& m : members_) m.session->send(frame);
+    for (auto& m : members_) {
+        if (m.session)
+            m.session->send(frame);
+        else
+            keepFor(m, std::string_view(frame->data(), frame->size()));
+    }
+}
+
+std::uint64_t Room::holdPlace(std::int32_t actor, std::uint32_t windowMs) {
+    std::shared_ptr<RoomSession> gone;  // let go of after the lock
+    std::lock_guard lock(mutex_);
+    auto it =
+        std::find_if(members_.begin(), members_.end(), [&](const Member& m) { return m.actor == actor; });
+    if (it == members_.end() || !it->session) return 0;
+    const bool someoneWaits = std::any_of(members_.begin(), members_.end(),
+                                          [&](const Member& m) { return m.actor != actor && m.session; });
+    if (!someoneWaits) return 0;
+    gone = std::move(it->session);
+    it->awayGeneration = nextAwayGeneration_++;
+    it->missed.clear();
+    it->missedBytes = 0;
+    it->missedTooMuch = false;
+    wire::RoomEnvelope envelope;
+    auto* away = envelope.mutable_player_away();
+    away->set_actor(actor);
+    away->set_window_ms(windowMs);
+    const Frame awayFrame = RoomSession::frameOf(envelope);
+    for (const auto& m : members_)
+        if (m.session) m.session->send(awayFrame);
+    return it->awayGeneration;
+}
+
+bool Room::stillAway(std::int32_t actor, std::uint64_t generation) const {
+    std::lock_guard lock(mutex_);
+    for (const auto& m : members_)
+        if (m.actor == actor) return !m.session && m.awayGeneration == generation;
+    return false;
+}
+
+std::int32_t Room::reclaim(const std::shared_ptr<RoomSession>& session, const std::string& userId,
+                           std::uint32_t windowMs) {
+    std::lock_guard lock(mutex_);
+    auto it = std::find_if(members_.begin(), members_.end(), [&](const Member& m) {
+        return !m.session && !userId.empty() && m.userId == userId;
+    });
+    if (it == members_.end() || it->missedTooMuch) return 0;
+    it->session = session;
+    it->awayGeneration = 0;
+    const std::int32_t actor = it->actor;
+    wire::RoomEnvelope envelope;
+    auto* joined = envelope.mutable_room_joined();
+    fillJoined(joined, actor, nullptr);
+    joined->set_rejoin_window_ms(windowMs);
+    joined->set_rejoined(true);
+    session->enteredRoom(shared_from_this(), actor);
+    session->send(RoomSession::frameOf(envelope));
+    // What it missed, in the order the others were sent it, before anything relayed from now on.
+    for (auto& frame : it->missed) session->send(std::string_view(frame));
+    it->missed.clear();
+    it->missed.shrink_to_fit();
+    it->missedBytes = 0;
+    envelope.Clear();
+    envelope.mutable_player_back()->set_actor(actor);
+    const Frame backFrame = RoomSession::frameOf(envelope);
+    for (const auto& m : members_)
+        if (m.session && m.actor != actor) m.session->send(backFrame);
+    return actor;
 }
 
 }  // namespace brimvale::server

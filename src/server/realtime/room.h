@@ -53,13 +53,36 @@ public:
     // shooter won" from the other player, so that every table shows the same winner.
     void endMatchAgainst(std::int32_t cheater);
 
+    // The member's connection dropped: it keeps its place without a session, what the room relays
+    // meanwhile is kept for it, and the others receive "player away". Returns the member's away
+    // generation (to tell this absence from a later one), or 0 when it is not kept: no other member
+    // is connected to wait for it.
+    std::uint64_t holdPlace(std::int32_t actor, std::uint32_t windowMs);
+    // True while the member is still away in the absence `generation` names.
+    bool stillAway(std::int32_t actor, std::uint64_t generation) const;
+    // The account `userId` comes back to the place it holds: the session receives "room joined" as the
+    // same actor and then every frame it missed, the others "player back". The actor, or 0 when this
+    // account holds no place here.
+    std::int32_t reclaim(const std::shared_ptr<RoomSession>& session, const std::string& userId,
+                         std::uint32_t windowMs);
+
+    // Most a member that is away may miss before its place is given up: a match's events for minutes.
+    static constexpr std::size_t kMaxMissedBytes = 4u << 20;
+
 private:
     struct Member {
         std::int32_t actor;
-        std::shared_ptr<RoomSession> session;
+        std::shared_ptr<RoomSession> session;  // none while the member is away
         std::string name;
         std::string userId;
+        std::uint64_t awayGeneration = 0;  // the running absence; 0 while connected
+        std::vector<std::string> missed;   // frames relayed while away, in order
+        std::size_t missedBytes = 0;
+        bool missedTooMuch = false;  // its place can no longer be restored
     };
+
+    void keepFor(Member& m, std::string_view frame);
+    void fillJoined(wire::RoomJoined* joined, std::int32_t actor, const RoomSettings* settings) const;
 
     std::string name_;
     std::string instanceId_;
@@ -69,6 +92,8 @@ private:
     protocol::Properties properties_;
     std::atomic<int> table_{0};              // "tbl" of properties_, read on the relay path without the lock
     std::shared_ptr<MatchWitness> witness_;  // set before the first member is admitted
+    RoomSettings settings_;  // as admitted last, for the joined frame of a member that comes back
+    std::uint64_t nextAwayGeneration_ = 1;
 };
 
 }  // namespace brimvale::server

@@ -77,6 +77,7 @@ void RoomServiceCore::join(std::shared_ptr<RoomSession> session, std::string roo
     net::post(directoryStrand, [self = shared_from_this(), session = std::move(session),
                                 roomName = std::move(roomName),
                                 playerName = std::move(playerName)]() mutable {
+        if (self->reclaimPlace(session, roomName)) return;
         const auto admission = self->directory.join(roomName);
         self->finishAdmission(session, admission, wire::OperationFailed::JOIN_ROOM, std::move(playerName));
     });
@@ -105,13 +106,18 @@ void RoomServiceCore::joinRandom(std::shared_ptr<RoomSession> session, protocol:
 
 void RoomServiceCore::leave(std::shared_ptr<Room> room, std::int32_t actor, wire::PlayerLeft::Reason reason) {
     net::post(directoryStrand, [self = shared_from_this(), room = std::move(room), actor, reason] {
-        if (self->directory.leave(room->name(), room.get())) {
-            std::lock_guard lock(self->roomsMutex);
-            auto it = self->liveRooms.find(room->name());
-            if (it != self->liveRooms.end() && it->second.lock() == room) self->liveRooms.erase(it);
-        }
-        room->remove(actor, reason);
+        self->leaveNow(room, actor, reason);
     });
+}
+
+void RoomServiceCore::leaveNow(const std::shared_ptr<Room>& room, std::int32_t actor,
+                               wire::PlayerLeft::Reason reason) {
+    if (directory.leave(room->name(), room.get())) {
+        std::lock_guard lock(roomsMutex);
+        auto it = liveRooms.find(room->name());
+        if (it != liveRooms.end() && it->second.lock() == room) liveRooms.erase(it);
+    }
+    room->remove(actor, reason);
 }
 
 void RoomServiceCore::setProperties(std::shared_ptr<Room> room, protocol::Properties changes) {
@@ -154,6 +160,7 @@ void RoomService::accept(UpgradedStream stream, WsConnection::Request request) {
 
 void RoomService::stop() {
     connections_.stop();
+    core_->cancelKeptPlaces();
 }
 
 std::optional<RoomView> RoomService::roomView(const std::string& name) const {

@@ -32,6 +32,8 @@ struct RoomServiceConfig {
     // nothing beyond the log and /metrics (observe), or the end of the match against the offender.
     VerifyMode verify = VerifyMode::Off;
     unsigned verifyThreads = 2;  // the verification pool, apart from the relay threads
+    // How long a player whose connection drops keeps its place in a room; 0: it leaves at once.
+    std::chrono::milliseconds photonDisconnectTimeout{std::chrono::seconds(45)};
 };
 
 // One live room as other services of the server see it (the backend's match operations).

@@ -4,10 +4,12 @@
 
 #include <atomic>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <unordered_map>
 
@@ -31,6 +33,9 @@ struct RoomServiceCore : std::enable_shared_from_this<RoomServiceCore> {
     void joinRandom(std::shared_ptr<RoomSession> session, protocol::Properties expected,
                     std::uint32_t maxPlayers, std::string playerName);
     void leave(std::shared_ptr<Room> room, std::int32_t actor, wire::PlayerLeft::Reason reason);
+    // The member's connection dropped: its place is kept for the configured window, after which it
+    // leaves with `reason`; with no window, or nobody left to wait for it, it leaves at once.
+    void holdPlace(std::shared_ptr<Room> room, std::int32_t actor, wire::PlayerLeft::Reason reason);
     void setProperties(std::shared_ptr<Room> room, protocol::Properties changes);
 
     boost::asio::io_context& ioc;
@@ -43,11 +48,23 @@ struct RoomServiceCore : std::enable_shared_from_this<RoomServiceCore> {
     // work refers to, so that it is joined first.
     std::unique_ptr<boost::asio::thread_pool> verifyPool;
 
+    // Cancels the windows of kept places, so that stopping the service does not wait for them.
+    void cancelKeptPlaces();
+
     // Live rooms by name, readable from any thread; changed by the directory strand.
     mutable std::mutex roomsMutex;
     std::unordered_map<std::string, std::weak_ptr<Room>> liveRooms;
 
 private:
+    std::mutex keptMutex;
+    bool stopped = false;  // under keptMutex: no place is kept any more
+    std::set<std::shared_ptr<boost::asio::steady_timer>> keptPlaces;  // the running windows
+
+    // Directory strand only.
+    void leaveNow(const std::shared_ptr<Room>& room, std::int32_t actor, wire::PlayerLeft::Reason reason);
+    // A join by name of an account that holds a place in that room takes the place back. True when
+    // it did.
+    bool reclaimPlace(const std::shared_ptr<RoomSession>& session, const std::string& roomName);
     void finishAdmission(const std::shared_ptr<RoomSession>& session, const Admission& admission,
                          wire::OperationFailed::Operation op, std::string playerName);
 };

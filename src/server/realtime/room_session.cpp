@@ -222,7 +222,7 @@ void RoomSession::enteredRoom(std::shared_ptr<Room> room, std::int32_t actor) {
         self->joining_ = false;
         if (self->closed_) {
             // The connection ended while the directory admitted it.
-            self->core_->leave(std::move(room), actor, wire::PlayerLeft::DISCONNECTED);
+            self->core_->holdPlace(std::move(room), actor, wire::PlayerLeft::DISCONNECTED);
             return;
         }
         self->room_ = std::move(room);
@@ -242,9 +242,14 @@ void RoomSession::onClosed(CloseCause cause) {
     if (room_) {
         const auto reason =
             cause == CloseCause::HeartbeatLost ? wire::PlayerLeft::TIMED_OUT : wire::PlayerLeft::DISCONNECTED;
-        core_->leave(std::move(room_), actor_, reason);
+        // A dropped connection keeps its place for a while; leaving on purpose goes through leaveRoom.
+        core_->holdPlace(std::move(room_), actor_, reason);
         room_.reset();
     }
+}
+
+std::uint32_t RoomSession::rejoinWindowMs() const {
+    return static_cast<std::uint32_t>(core_->config.photonDisconnectTimeout.count());
 }
 
 }  // namespace brimvale::server

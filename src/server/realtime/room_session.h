@@ -25,6 +25,8 @@ public:
     void joinRefused(Frame frame);
 
     const std::string& userId() const { return userId_; }
+    // How long this client's place in a room is kept after its connection drops, in milliseconds.
+    std::uint32_t rejoinWindowMs() const;
 
 protected:
     void onFrame(const char* data, std::size_t size) override;

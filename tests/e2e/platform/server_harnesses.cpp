@@ -55,8 +55,11 @@ public:
 std::uint16_t serverPort() {
     auto& s = sharedServer();
     if (!s) {
+        // A dropped player leaves at once, as the fake's do; the kept place of a dropped player has its
+        // own tests (tests/e2e/realtime/room_rejoin_e2e_test.cpp).
         s = startServer("sqlite", {{"BRIMVALE_PURCHASES_RECEIPT_PUBLIC_KEY",
-                                    server::crypto::base64UrlEncode(storeKeys().publicKey)}});
+                                    server::crypto::base64UrlEncode(storeKeys().publicKey)},
+                                   {"BRIMVALE_REALTIME_PHOTON_DISCONNECT_TIMEOUT_MS", "0"}});
     }
     EXPECT_TRUE(s->skipReason.empty()) << s->skipReason;
     return s->server.port();

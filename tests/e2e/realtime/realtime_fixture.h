@@ -18,8 +18,8 @@
 #include "platform/net/ws_realtime_client.h"
 #include "server/chat/chat_service.h"
 #include "server/realtime/room_service.h"
-#include "server/ws/token_verifier.h"
 #include "server/tokens/realtime_token.h"
+#include "server/ws/token_verifier.h"
 
 namespace brimvale::testing {
 
@@ -50,6 +50,10 @@ struct RecordingListener : platform::RealtimeListener {
         cause = c;
         log.push_back("disconnected");
     }
+    void onReconnecting() override { log.push_back("reconnecting"); }
+    void onReconnected() override { log.push_back("reconnected"); }
+    void onPlayerAway(const platform::Player& p) override { log.push_back("away:" + p.nickName); }
+    void onPlayerBack(const platform::Player& p) override { log.push_back("back:" + p.nickName); }
     bool saw(const std::string& entry) const { return std::find(log.begin(), log.end(), entry) != log.end(); }
 };
 
@@ -72,6 +76,8 @@ protected:
         config.limits.ratePerSecond = 100000;
         config.limits.rateBurst = 100000;
         config.limits.maxQueuedFrames = 100000;
+        // A dropped player leaves at once, unless a test keeps its place (room_rejoin_e2e_test.cpp).
+        config.photonDisconnectTimeout = std::chrono::milliseconds(0);
         return config;
     }
 

@@ -276,6 +276,14 @@ TEST_F(OnlineRooms, ALostConnectionRestartsTheSessionThroughTheStartSceneBackToT
     EXPECT_EQ(sessions, 1);
 }
 
+TEST_F(OnlineRooms, ALostConnectionWhoseNextLoginFailsShowsTheConnectionLostDialog) {
+    guestInMenu();
+    world->failNext("LoginWithCustomID", {"ConnectionFailed", "connection refused", 0});
+    realtimeService.dropConnection(*realtime);
+    ASSERT_TRUE(runUntil([this] { return inScene("LoginSplash"); }));
+    EXPECT_TRUE(runUntil([this] { return shown("ConnectionLostCanvas"); }));
+}
+
 TEST_F(OnlineRooms, TheDisconnectControlRestartsTheSessionToo) {
     guestInMenu();
     auto& control = engine->scene().createObject("Disconnect").addComponent<DisconnectFromPhoton>();
