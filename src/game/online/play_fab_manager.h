@@ -16,6 +16,7 @@
 #include "engine/core/game_object.h"
 #include "game/online/match_session.h"
 #include "game/online/online_services.h"
+#include "game/online/shop_session.h"
 #include "platform/backend/backend_service.h"
 #include "platform/realtime/realtime_client.h"
 
@@ -26,7 +27,8 @@ class FacebookFriendsMenu;
 
 class PlayFabManager : public engine::Component,
                        public brimvale::platform::RealtimeListener,
-                       public MatchSession {
+                       public MatchSession,
+                       public ShopSession {
 public:
     using ObjectRef = engine::Ref<engine::GameObject>;
     using Record = std::map<std::string, brimvale::platform::UserDataRecord>;
@@ -96,9 +98,15 @@ public:
     void showCoins(std::int64_t coins);
     void reportMatchResult(bool won) override;
     void claimShareReward(const std::string& reference) override;
-    void setUsedCue(int index, int power, int aim, int time);
-    void updateBoughtCues(int index);
-    void updateBoughtChats(int index);
+    void setUsedCue(int index, int power, int aim, int time) override;
+    void redeemPurchaseReceipt(const std::string& receipt,
+                               std::function<void(bool settled)> settled) override;
+    std::string accountId() const override { return PlayFabId; }
+    // Buys the cue or chat pack `index` through the server, which takes its price. The owned list and
+    // the count (less `price`) change at once; the server's answer replaces both with what it keeps.
+    // `onRefused` runs when the server refuses it for too few coins.
+    void updateBoughtCues(int index, int price, std::function<void()> onRefused) override;
+    void updateBoughtChats(int index, int price, std::function<void()> onRefused) override;
     void getPlayerDataRequest();
     void updateCoinsTextMenu() override;
     void updateCoinsTextShop() override;
@@ -163,6 +171,9 @@ private:
     int coinCallsInFlight_ = 0;
     bool leaveWhenCoinCallsEnd_ = false;
     void coinCallEnded();
+    void buyShopItem(brimvale::platform::ShopItemType type, int index, int price,
+                     std::function<void()> onRefused);
+    void rereadOwnedItems();
     std::string matchId_;
     void payEntryFee();
 };
