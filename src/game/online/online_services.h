@@ -15,6 +15,7 @@ namespace brimvale::platform {
 class BackendService;
 class ChatClient;
 class SocialNetwork;
+class StorePurchaseService;
 }  // namespace brimvale::platform
 
 namespace engine {
@@ -29,8 +30,9 @@ class CredentialStore;
 struct OnlineServices {
     brimvale::platform::BackendService* backend = nullptr;
     brimvale::platform::RealtimeClient* realtime = nullptr;
-    brimvale::platform::ChatClient* chat = nullptr;       // optional
-    brimvale::platform::SocialNetwork* social = nullptr;  // optional: without it no social login
+    brimvale::platform::ChatClient* chat = nullptr;             // optional
+    brimvale::platform::SocialNetwork* social = nullptr;        // optional: without it no social login
+    brimvale::platform::StorePurchaseService* store = nullptr;  // optional: without it no coin packs
     engine::Prefs* prefs = nullptr;
     CredentialStore* credentials = nullptr;  // optional: without one no password is remembered
     // Host, port and path of the realtime service; application, version and authentication are the

@@ -9,6 +9,7 @@
 #include "game/scenes/menu/coins_dialog_builder.h"
 #include "game/scenes/menu/matching_builder.h"
 #include "game/scenes/menu/menu_canvas_builder.h"
+#include "game/scenes/menu/shop_builder.h"
 #include "game/scenes/menu/tables_builder.h"
 #include "game/scenes/scene_objects.h"
 #include "game/scenes/screen_scenes.h"
@@ -27,9 +28,13 @@ void buildMenuScene(engine::Scene& s, const ScreenServices& services) {
     // the matching screen (a canvas of its own) over everything.
     const scenes::MenuCanvasParts menu = scenes::buildMenuCanvas(s);
     const scenes::TablesParts tables = scenes::buildTables(s, menu.root);
+    engine::Button& openShop = scenes::labelButton(s, "Shop", menu.root, {1, 1}, {-110, -70}, {180, 70},
+                                                   "button_yellow", "Shop", 32);
+    const scenes::ShopParts shop = scenes::buildShop(s, menu.root, services.shop);
     const scenes::CoinsDialogParts dialog = scenes::buildCoinsDialog(s, menu.root);
     const scenes::MatchingParts matching = scenes::buildMatching(s, services.session);
     tables.tablesCanvas.setActive(false);
+    shop.shopCanvas.setActive(false);
 
     GameObject& menuObject = s.createObject("InitMenu");
     auto& m = menuObject.addComponent<InitMenuScript>();
@@ -44,6 +49,8 @@ void buildMenuScene(engine::Scene& s, const ScreenServices& services) {
     m.gameTitle = &menu.title;
     m.coinsText = &menu.coinsText;
     m.dialog = &dialog.dialog;
+    m.coinsTextShop = &shop.coinsText;
+    m.coinsTab = &shop.coinsTab;
 
     const engine::Ref<InitMenuScript> ref(&m);
     menu.playOnline.addListener([ref] {
@@ -54,6 +61,12 @@ void buildMenuScene(engine::Scene& s, const ScreenServices& services) {
     });
     tables.back.addListener([ref] {
         if (ref) ref->backToMenuFromTableSelect();
+    });
+    openShop.addListener([canvas = engine::Ref<GameObject>(&shop.shopCanvas)] {
+        if (canvas) canvas->setActive(true);
+    });
+    shop.back.addListener([canvas = engine::Ref<GameObject>(&shop.shopCanvas)] {
+        if (canvas) canvas->setActive(false);
     });
 }
 
