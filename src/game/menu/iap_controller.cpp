@@ -81,7 +81,8 @@ bp::PurchaseProcessingResult IAPController::processPurchase(const bp::PurchasedP
 }
 
 void IAPController::onPurchaseFailed(const bp::StoreProduct& product, bp::PurchaseFailureReason reason) {
-    engine::log().warn("IAP purchase FAILED!! {} ({})", bp::reasonName(reason), product.id);
+    engine::log().warn("IAP purchase FAILED!! {}", bp::reasonName(reason));
+    engine::log().info("IAP: the failed purchase was of {}", product.id);
 }
 
 }  // namespace game

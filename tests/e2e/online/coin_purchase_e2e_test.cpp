@@ -71,7 +71,7 @@ protected:
         game->frame();
         return game;
     }
-    static void click(HeadlessSession& game, engine::GameObject* o) {
+    static void click(HeadlessSession&, engine::GameObject* o) {
         ASSERT_NE(o, nullptr);
         o->getComponent<engine::Button>()->click();
     }

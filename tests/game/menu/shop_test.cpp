@@ -60,7 +60,9 @@ TEST_F(ShopTest, CueCardsShowTheirPriceTheirStatsAndWhichCueIsInUse) {
         EXPECT_EQ(litIndicators(c.index, "Power"), c.power);
         EXPECT_EQ(litIndicators(c.index, "Aim"), c.aim);
         EXPECT_EQ(litIndicators(c.index, "Time"), c.time);
-        if (c.index > 0) EXPECT_EQ(cueLabel(c.index), "Buy");
+        if (c.index > 0) {
+            EXPECT_EQ(cueLabel(c.index), "Buy");
+        }
     }
     const std::pair<int, const char*> prices[] = {{1, "25"}, {3, "1 000"}, {9, "100 000"}};
     for (auto [card, text] : prices)
@@ -150,8 +152,9 @@ TEST_F(ShopTest, ChatCardsShowEveryPackWithItsPhrasesAndPrice) {
         for (int j = 0; j < 6; ++j) {
             engine::GameObject* bubble = card->findChild("Bubble" + std::to_string(j));
             EXPECT_EQ(bubble->activeSelf(), j < static_cast<int>(phrases.size())) << "bubble " << j;
-            if (j < static_cast<int>(phrases.size()))
+            if (j < static_cast<int>(phrases.size())) {
                 EXPECT_EQ(bubble->findChild("Text")->getComponent<engine::Text>()->text, phrases[j]);
+            }
         }
     }
     EXPECT_FALSE(find("ChatCardTemplate")->activeSelf());

@@ -116,9 +116,11 @@ TEST_P(StrikePowerTest, TheStrikeCarriesTheImpulseOfTheCueInUsesPowerStat) {
     open(false);
     strike(GetParam().steps);
     ASSERT_EQ(link.count(MatchEvent::Strike), 1u);
-    for (auto& [code, p] : link.sent)
-        if (code == MatchEvent::Strike)
+    for (auto& [code, p] : link.sent) {
+        if (code == MatchEvent::Strike) {
             EXPECT_NEAR(std::get<std::vector<Vec3>>(p)[0].magnitude(), GetParam().impulse, 1e-4);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(ShopCues, StrikePowerTest,
