@@ -13,8 +13,11 @@ cmake --build --preset release --target brimvale brimvale-server brimvale-bot
 
 data="${BRIMVALE_PLAY_DATA:-$PWD/build/play-data}"
 mkdir -p "$data"
+# The server trusts the receipts of this machine's local store (its key is made on first use).
+store_key=$(./build/release/apps/brimvale/brimvale --local-store-public-key)
 echo "[play] starting brimvale-server (SQLite in $data, log in $data/server.log)"
-./build/release/apps/brimvale-server/brimvale-server --port 0 --data-dir "$data" >"$data/server.log" 2>&1 &
+BRIMVALE_PURCHASES_RECEIPT_PUBLIC_KEY="$store_key" \
+  ./build/release/apps/brimvale-server/brimvale-server --port 0 --data-dir "$data" >"$data/server.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true' EXIT
 address=""

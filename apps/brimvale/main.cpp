@@ -20,6 +20,7 @@
 #include "game/scenario/scenario_runner.h"
 #include "game/scenes/game_scene.h"
 #include "game/scenes/login_splash_scene.h"
+#include "platform/localstore/local_store.h"
 #include "wiring/game_client.h"
 #ifdef BRIMVALE_HAS_WINDOW
 #include "run_window.h"
@@ -48,6 +49,7 @@ struct Options {
     std::string server;   // brimvale-server's URL: the online game, from the start scene
     std::string caFile;   // with an https:// server: the CAs that vouch for its certificate
     std::string profile;  // keeps one player's preferences and device id apart from another's
+    bool storePublicKey = false;
 };
 
 // Reads the deployment settings; false (with the reason on standard error) when they are unusable.
@@ -97,6 +99,8 @@ std::unique_ptr<brimvale::wiring::GameClient> makeClient(const Options& opt, boo
     // are two players.
     if (!opt.profile.empty())
         o.profileDir = engine::Prefs::defaultPath().parent_path() / "profiles" / opt.profile;
+    o.storeProductsFile =
+        game::findProgramFile(std::filesystem::path("config") / "local_store.toml", opt.program);
     std::string error;
     auto client = brimvale::wiring::GameClient::make(o, error);
     if (!client) std::fprintf(stderr, "brimvale: %s\n", error.c_str());
@@ -215,8 +219,23 @@ int main(int argc, char** argv) {
         "Keep this player's preferences and device id in a profile of its own (two windows, two players)");
     app.add_flag("--full-redraw", opt.fullRedraw,
                  "Draw every frame whole, not only what changed since the previous frame");
+    app.add_flag("--local-store-public-key", opt.storePublicKey,
+                 "Print the local store's public key (made on first use) for brimvale-server's [purchases] "
+                 "receipt_public_key, then quit");
     CLI11_PARSE(app, argc, argv);
     opt.program = argv[0];
+
+    if (opt.storePublicKey) {
+        std::string error;
+        auto key = brimvale::platform::LocalStore::publicKey(
+            brimvale::wiring::GameClient::defaultStoreFolder(), error);
+        if (!key) {
+            std::fprintf(stderr, "brimvale: %s\n", error.c_str());
+            return 1;
+        }
+        std::printf("%s\n", key->c_str());
+        return 0;
+    }
 
     if (!loadConfig(opt, argv[0])) return 2;
     if (!opt.scenario.empty() && opt.headless) return runHeadlessScenario(opt);

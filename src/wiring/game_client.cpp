@@ -123,7 +123,20 @@ std::unique_ptr<GameClient> GameClient::make(const GameClientOptions& options, s
     if (!c->device_) c->device_ = std::make_unique<HeadlessDevicePlatform>();
     c->adScreen_ = std::make_unique<LocalAdScreen>(c->engine_->engine());
     c->services_->setAdScreen(c->adScreen_.get());
+    if (options.services == ServiceKind::Network && !options.storeProductsFile.empty()) {
+        auto products = platform::loadLocalStoreProducts(options.storeProductsFile, error);
+        if (!products) return nullptr;
+        c->sheet_ = std::make_unique<game::PurchaseSheetPresenter>(c->engine_->engine());
+        platform::LocalStoreSettings store{
+            std::move(*products), options.storeFolder.empty() ? defaultStoreFolder() : options.storeFolder};
+        c->store_ = std::make_unique<platform::LocalStore>(std::move(store), c->sheet_.get());
+        c->engine_->engine().addServicePump([store = c->store_.get()] { store->poll(); });
+    }
     return c;
+}
+
+std::filesystem::path GameClient::defaultStoreFolder() {
+    return engine::Prefs::defaultPath().parent_path() / "local-store";
 }
 
 game::OnlineServices GameClient::onlineServices() {
@@ -132,6 +145,7 @@ game::OnlineServices GameClient::onlineServices() {
     s.realtime = services_->realtime();
     s.chat = services_->chat();
     s.social = services_->social();
+    s.store = store_.get();
     s.prefs = prefs_.get();
     s.credentials = credentials_.get();
     s.realtimeSettings = services_->realtimeSettings("");

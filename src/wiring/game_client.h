@@ -9,10 +9,12 @@
 #include <string>
 
 #include "engine/prefs/prefs.h"
+#include "game/menu/purchase_sheet_presenter.h"
 #include "game/online/credential_store.h"
 #include "game/online/online_services.h"
 #include "platform/ads/ad_screen.h"
 #include "platform/device/device_platform.h"
+#include "platform/localstore/local_store.h"
 #include "platform/secrets/secret_store.h"
 #include "wiring/game_engine.h"
 #include "wiring/services.h"
@@ -32,12 +34,20 @@ struct GameClientOptions {
     std::filesystem::path profileDir;  // holds prefs.txt (created when missing); empty: Prefs::defaultPath()
     SocialSettings social;       // Network: the social network client (loadToken/saveToken are set here)
     bool protectedStore = true;  // Network: ask the desktop's secret service; false never does (tests)
+    // Network: the desktop's local store sells the products of this file (config/local_store.toml);
+    // empty: no store, and the shop's coin packs are not sold.
+    std::filesystem::path storeProductsFile;
+    // The local store's folder (its key pair, its pending purchases); empty: defaultStoreFolder().
+    std::filesystem::path storeFolder;
 };
 
 class GameClient {
 public:
-    // nullptr with `error` when the server URL, the profile folder or the window is unusable.
+    // nullptr with `error` when the server URL, the profile folder, the store's products file or the
+    // window is unusable.
     static std::unique_ptr<GameClient> make(const GameClientOptions& options, std::string& error);
+    // "local-store" beside the default preferences: one store per user of the machine, for every profile.
+    static std::filesystem::path defaultStoreFolder();
 
     GameEngine& engine() { return *engine_; }
     Services& services() { return *services_; }
@@ -61,6 +71,8 @@ private:
     std::unique_ptr<engine::Prefs> prefs_;
     std::unique_ptr<platform::SecretStore> secrets_;
     std::unique_ptr<game::CredentialStore> credentials_;
+    std::unique_ptr<game::PurchaseSheetPresenter> sheet_;
+    std::unique_ptr<platform::LocalStore> store_;
     std::unique_ptr<GameEngine> engine_;
     // What the advertising shows through: they use the engine and go before it.
     std::unique_ptr<platform::DevicePlatform> device_;

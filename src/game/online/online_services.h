@@ -16,6 +16,7 @@
 namespace brimvale::platform {
 class BackendService;
 class SocialNetwork;
+class StorePurchaseService;
 }  // namespace brimvale::platform
 
 namespace engine {
@@ -30,8 +31,9 @@ class CredentialStore;
 struct OnlineServices {
     brimvale::platform::BackendService* backend = nullptr;
     brimvale::platform::RealtimeClient* realtime = nullptr;
-    brimvale::platform::ChatClient* chat = nullptr;       // optional
-    brimvale::platform::SocialNetwork* social = nullptr;  // optional: without it no social login
+    brimvale::platform::ChatClient* chat = nullptr;             // optional
+    brimvale::platform::SocialNetwork* social = nullptr;        // optional: without it no social login
+    brimvale::platform::StorePurchaseService* store = nullptr;  // optional: without it no coin packs
     engine::Prefs* prefs = nullptr;
     CredentialStore* credentials = nullptr;  // optional: without one no password is remembered
     // Host, port and path of the realtime service; application, version and authentication are the

@@ -20,6 +20,7 @@
 #include "game/online/invitation_message.h"
 #include "game/online/match_session.h"
 #include "game/online/online_services.h"
+#include "game/online/shop_session.h"
 #include "platform/backend/backend_service.h"
 #include "platform/chat/chat_client.h"
 #include "platform/realtime/realtime_client.h"
@@ -31,7 +32,8 @@ class FacebookFriendsMenu;
 
 class PlayFabManager : public engine::Component,
                        public brimvale::platform::RealtimeListener,
-                       public MatchSession {
+                       public MatchSession,
+                       public ShopSession {
 public:
     using ObjectRef = engine::Ref<engine::GameObject>;
     using Record = std::map<std::string, brimvale::platform::UserDataRecord>;
@@ -106,9 +108,15 @@ public:
     void reportMatchResult(bool won) override;
     void claimShareReward(const std::string& reference) override;
     void claimAdReward() override;
-    void setUsedCue(int index, int power, int aim, int time);
-    void updateBoughtCues(int index);
-    void updateBoughtChats(int index);
+    void setUsedCue(int index, int power, int aim, int time) override;
+    void redeemPurchaseReceipt(const std::string& receipt,
+                               std::function<void(bool settled)> settled) override;
+    std::string accountId() const override { return PlayFabId; }
+    // Buys the cue or chat pack `index` through the server, which takes its price. The owned list and
+    // the count (less `price`) change at once; the server's answer replaces both with what it keeps.
+    // `onRefused` runs when the server refuses it for too few coins.
+    void updateBoughtCues(int index, int price, std::function<void()> onRefused) override;
+    void updateBoughtChats(int index, int price, std::function<void()> onRefused) override;
     void getPlayerDataRequest();
     void updateCoinsTextMenu() override;
     void updateCoinsTextShop() override;
@@ -204,6 +212,9 @@ private:
     void coinCallEnded();
     // A reward the server checks and credits; the counters then show its balance.
     void claimReward(brimvale::platform::RewardType type, const std::string& reference, const char* what);
+    void buyShopItem(brimvale::platform::ShopItemType type, int index, int price,
+                     std::function<void()> onRefused);
+    void rereadOwnedItems();
     std::string matchId_;
     void payEntryFee();
 

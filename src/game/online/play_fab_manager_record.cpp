@@ -28,9 +28,8 @@ void PlayFabManager::writeUserData(std::map<std::string, std::string> data, cons
 }
 
 void PlayFabManager::setInitNewAccountData() {
-    writeUserData(
-        {{keys::Cues, kInitialCues}, {keys::Chats, kInitialChats}, {keys::UsedCue, kInitialUsedCue}},
-        "initial player data");
+    // "Cues" and "Chats" of a new account are set up by the server, which alone writes them.
+    writeUserData({{keys::UsedCue, kInitialUsedCue}}, "initial player data");
     GameManager& gm = GameManager::Instance();
     gm.ownedCues = kInitialCues;
     gm.ownedChats = kInitialChats;
@@ -132,18 +131,6 @@ void PlayFabManager::setUsedCue(int index, int power, int aim, int time) {
     gm.cueTime = time;
     if (auto* cue = gm.cueController.get()) cue->changeCueImage(index);
     writeUserData({{keys::UsedCue, formatUsedCue({index, power, aim, time})}}, "cue in use");
-}
-
-void PlayFabManager::updateBoughtCues(int index) {
-    GameManager& gm = GameManager::Instance();
-    gm.ownedCues = appendOwnedItem(gm.ownedCues, index);
-    writeUserData({{keys::Cues, gm.ownedCues}}, "owned cues");
-}
-
-void PlayFabManager::updateBoughtChats(int index) {
-    GameManager& gm = GameManager::Instance();
-    gm.ownedChats = appendOwnedItem(gm.ownedChats, index);
-    writeUserData({{keys::Chats, gm.ownedChats}}, "owned chat packs");
 }
 
 void PlayFabManager::getPlayerDataRequest() {

@@ -11,9 +11,11 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "game/core/game_manager.h"
+#include "game/menu/iap_controller.h"
 #include "game/online/connection_lost_controller.h"
 #include "game/online/facebook_manager.h"
 #include "game/online/play_fab_manager.h"
+#include "game/online/shop_session.h"
 #include "game/online/start_script_controller.h"
 #include "game/scenes/ads/ad_objects_builder.h"
 #include "game/scenes/login_splash/login_dialogs_builder.h"
@@ -60,6 +62,12 @@ void buildLoginSplashScene(engine::Scene& s, const OnlineServices& services) {
     // The session manager comes first: the login component's automatic login needs it awake.
     GameObject& sessionObject = s.createObject("PlayFabManager");
     auto& session = sessionObject.addComponent<PlayFabManager>(services);
+    // The store's controller lives for the whole run: a later return to this scene keeps the first one.
+    if (!GameManager::Instance().IAPControl) {
+        auto& iap = s.createObject("IAPController").addComponent<IAPController>();
+        iap.store = services.store;
+        iap.session = &currentShopSession();
+    }
     GameObject& facebookObject = s.createObject("FacebookManager");
     auto& logins = facebookObject.addComponent<FacebookManager>();
     logins.prefs = services.prefs;
@@ -165,6 +173,7 @@ void registerOnlineScenes(engine::SceneManager& scenes, OnlineServices services)
     // The screens around the table, now with the session manager behind their online entries.
     ScreenServices screens;
     screens.session = &currentSessionManager();
+    screens.shop = &currentShopSession();
     screens.prefs = services.prefs;
     screens.social = services.social;
     screens.ads = services.ads;

@@ -14,6 +14,7 @@
 #include "game/scenes/menu/matching_builder.h"
 #include "game/scenes/menu/menu_canvas_builder.h"
 #include "game/scenes/menu/practice_dialog_builder.h"
+#include "game/scenes/menu/shop_builder.h"
 #include "game/scenes/menu/tables_builder.h"
 #include "game/scenes/scene_objects.h"
 #include "game/scenes/screen_scenes.h"
@@ -32,12 +33,16 @@ void buildMenuScene(engine::Scene& s, const ScreenServices& services) {
     // the matching screen (a canvas of its own) over everything.
     const scenes::MenuCanvasParts menu = scenes::buildMenuCanvas(s);
     const scenes::TablesParts tables = scenes::buildTables(s, menu.root);
+    engine::Button& openShop = scenes::labelButton(s, "Shop", menu.root, {1, 1}, {-110, -70}, {180, 70},
+                                                   "button_yellow", "Shop", 32);
+    const scenes::ShopParts shop = scenes::buildShop(s, menu.root, services.shop);
     const scenes::CoinsDialogParts dialog = scenes::buildCoinsDialog(s, menu.root);
     const scenes::ChangeNameDialogParts changeName = scenes::buildChangeNameDialog(s, menu.root);
     const scenes::PracticeDialogParts practice = scenes::buildPracticeDialog(s, menu.root);
     const scenes::MatchingParts matching = scenes::buildMatching(s, services.session);
     const scenes::FriendsParts friends = scenes::buildFriends(s, menu.root, menu.menuCanvas, matching.canvas);
     tables.tablesCanvas.setActive(false);
+    shop.shopCanvas.setActive(false);
 
     GameObject& menuObject = s.createObject("InitMenu");
     auto& m = menuObject.addComponent<InitMenuScript>();
@@ -61,6 +66,8 @@ void buildMenuScene(engine::Scene& s, const ScreenServices& services) {
     m.rewardedVideos = services.ads.rewardedVideos;
     scenes::buildAdObjects(s, services.ads);
     m.fbFriendsMenu = &friends.friendsCanvas;
+    m.coinsTextShop = &shop.coinsText;
+    m.coinsTab = &shop.coinsTab;
 
     const engine::Ref<InitMenuScript> ref(&m);
     menu.playOnline.addListener([ref] {
@@ -99,6 +106,13 @@ void buildMenuScene(engine::Scene& s, const ScreenServices& services) {
     });
     menu.invite.addListener([ref] {
         if (ref) ref->showFacebookFriends();
+    });
+    openShop.addListener([ref, canvas = engine::Ref<GameObject>(&shop.shopCanvas)] {
+        if (canvas) canvas->setActive(true);
+        if (ref) ref->showAdStore();
+    });
+    shop.back.addListener([canvas = engine::Ref<GameObject>(&shop.shopCanvas)] {
+        if (canvas) canvas->setActive(false);
     });
 }
 

@@ -20,6 +20,7 @@ class SocialNetwork;
 namespace game {
 
 class MatchSession;
+class ShopSession;
 
 // Given by the program, which owns them and keeps them alive longer than the engine. Any may be
 // null: without a session the online entries only log; without a social network or preferences
@@ -29,6 +30,7 @@ struct ScreenServices {
     brimvale::platform::SocialNetwork* social = nullptr;
     engine::Prefs* prefs = nullptr;
     AdServices ads = {};  // the menu builds the advertising objects with these
+    ShopSession* shop = nullptr;  // without it the shop's cards change only on screen
 };
 
 void buildMenuScene(engine::Scene& scene, const ScreenServices& services = {});

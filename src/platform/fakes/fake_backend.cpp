@@ -29,6 +29,8 @@ FakeBackendWorld::Account& FakeBackendWorld::create() {
     Account& a = accounts_[id];
     a.playerId = id;
     changeCoins(a, startingCoins, "starting_coins", "account");
+    a.data["Cues"] = UserDataRecord{"'0'", UserDataPermission::Public};
+    a.data["Chats"] = UserDataRecord{"", UserDataPermission::Public};
     return a;
 }
 
@@ -227,6 +229,7 @@ void FakeBackend::updateUserData(const UpdateUserDataRequest& request, OnSuccess
             for (const auto& [key, value] : request.data) {
                 if (key.empty()) return err(400, "KeyTooLong");
                 if (key == "Coins") return err(400, "CoinsAreServerKept");
+                if (key == "Cues" || key == "Chats") return err(400, "OwnedItemsAreServerKept");
             }
             auto& data = world_->find(playerId_)->data;
             for (const auto& [key, value] : request.data)

@@ -30,7 +30,7 @@ public:
     // The economy, as the server's defaults.
     std::int64_t startingCoins = 100;
     std::vector<int> tableFees = {100, 250, 500, 1000, 2500, 5000, 10000};  // table i + 1
-    std::vector<int> cuePrices = {0, 250, 500, 1000, 2500, 5000, 10000, 25000, 50000};
+    std::vector<int> cuePrices = {0, 25, 500, 1000, 2500, 5000, 10000, 25000, 50000, 100000};
     std::vector<int> chatPrices = {100, 500, 1000, 5000, 10000, 25000, 50000, 100000};
     std::int64_t adReward = 50, inviteReward = 50, shareReward = 50;
     int adRewardsPerDay = 10, inviteRewardsPerDay = 10, shareRewardsPerDay = 5;

@@ -614,6 +614,11 @@ BackendApi::Outcome BackendApi::updateUserData(Call& call) {
                 ApiError{400, "CoinsAreServerKept",
                          "Coins change only through the coin operations; the key Coins cannot be written"}};
         }
+        if (key == "Cues" || key == "Chats") {
+            return {ApiError{
+                400, "OwnedItemsAreServerKept",
+                "Cues and chat packs are bought through BuyShopItem; the key " + key + " cannot be written"}};
+        }
         values[key] = UserDataValue{text, isPublic};
     }
     if (values.empty()) return {};

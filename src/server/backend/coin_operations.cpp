@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 #include "server/backend/purchase_receipt.h"
 #include "server/backend/request_fields.h"
@@ -84,7 +85,24 @@ CoinStatus CoinOperations::grantStartingCoins(const std::string& playerId, std::
     CoinResult r =
         store_.changeCoins(change(playerId, config_.startingCoins, "starting_coins", "account"), now);
     if (r.status == CoinStatus::Failed) spdlog::error("starting coins of player {} not credited", playerId);
+    if (r.status == CoinStatus::Applied && seedOwnedItems(playerId, now) != StoreStatus::Ok) {
+        spdlog::error("owned items of player {} not set up", playerId);
+        return CoinStatus::Failed;
+    }
     return r.status;
+}
+
+StoreStatus CoinOperations::seedOwnedItems(const std::string& playerId, std::int64_t now) {
+    // The ownership lists are the server's to write, like the coins: a new account owns cue 0 and no
+    // chat pack. A list already there (an account of an older server) is kept.
+    UserData record;
+    if (StoreStatus s = store_.getUserData(playerId, true, record); s != StoreStatus::Ok) return s;
+    UserData seed;
+    if (!record.contains("Cues")) seed["Cues"] = UserDataValue{"'0'", true};
+    if (!record.contains("Chats")) seed["Chats"] = UserDataValue{"", true};
+    if (seed.empty()) return StoreStatus::Ok;
+    // The server's own keys are written whatever the player's key limit (they do count towards it later).
+    return store_.updateUserData(playerId, seed, std::numeric_limits<int>::max(), now);
 }
 
 CoinAnswer CoinOperations::getCoins(const json&, const std::string& playerId, std::int64_t) {

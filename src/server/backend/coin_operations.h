@@ -28,7 +28,8 @@ public:
     // Set once by the server's wiring before it serves; without it every match operation is refused.
     void setMatchRooms(MatchRoomLookup lookup) { rooms_ = std::move(lookup); }
 
-    // Credits the starting coins once per account; Failed only when the store failed.
+    // Credits the starting coins once per account, and with them sets up its ownership lists ("Cues"
+    // holding cue 0, "Chats" empty); Failed only when the store failed.
     CoinStatus grantStartingCoins(const std::string& playerId, std::int64_t now);
 
     CoinAnswer getCoins(const nlohmann::json& body, const std::string& playerId, std::int64_t now);
@@ -44,6 +45,7 @@ public:
 
 private:
     std::optional<std::int64_t> balanceOf(const std::string& playerId);
+    StoreStatus seedOwnedItems(const std::string& playerId, std::int64_t now);
     // Whether the other player who paid `match` is no longer in its room (or the room has gone).
     bool opponentLeft(const MatchRecord& match, const std::string& instanceId,
                       const std::string& playerId) const;

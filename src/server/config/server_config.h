@@ -108,8 +108,9 @@ struct ServerConfig {
     // Entry fee of each online table: entry i is table i + 1 (table 0 is offline play and has none).
     // The winner of a match receives twice the fee.
     std::vector<int> tableFees = {100, 250, 500, 1000, 2500, 5000, 10000};  // the menu's tables 1..7
-    // Price of each cue by index; cue 0 is owned by every player and is not sold.
-    std::vector<int> cuePrices = {0, 250, 500, 1000, 2500, 5000, 10000, 25000, 50000};
+    // Price of each cue by index, the same as the menu's cue cards; cue 0 is owned by every player and
+    // is not sold.
+    std::vector<int> cuePrices = {0, 25, 500, 1000, 2500, 5000, 10000, 25000, 50000, 100000};
     // Price of each quick-chat pack by index.
     std::vector<int> chatPrices = {100, 500, 1000, 5000, 10000, 25000, 50000, 100000};
     std::int64_t adReward = 50;

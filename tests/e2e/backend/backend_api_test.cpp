@@ -107,12 +107,12 @@ TEST_P(BackendTest, RecoveryMailCarriesASingleUseLinkThatSetsANewPassword) {
 TEST_P(BackendTest, UserDataMergesKeysAndOthersSeeOnlyThePublicOnes) {
     auto [alice, aliceTicket] = guest();
     auto [bob, bobTicket] = guest();
-    ASSERT_EQ(
-        client()
-            .call("UpdateUserData",
-                  {{"data", {{"UsedCue", "'0'"}, {"Cues", "'0'"}}}, {"permission", "Public"}}, aliceTicket)
-            .status,
-        200u);
+    ASSERT_EQ(client()
+                  .call("UpdateUserData",
+                        {{"data", {{"UsedCue", "'0'"}, {"PlayerName", "alice"}}}, {"permission", "Public"}},
+                        aliceTicket)
+                  .status,
+              200u);
     ASSERT_EQ(
         client()
             .call("UpdateUserData", {{"data", {{"Hidden", "x"}}}, {"permission", "Private"}}, aliceTicket)
@@ -126,7 +126,7 @@ TEST_P(BackendTest, UserDataMergesKeysAndOthersSeeOnlyThePublicOnes) {
 
     auto own = client().call("GetUserData", json::object(), aliceTicket).json()["data"]["data"];
     EXPECT_EQ(own["UsedCue"]["value"], "'3'");
-    EXPECT_EQ(own["Cues"]["value"], "'0'") << "keys not in an update keep their values";
+    EXPECT_EQ(own["PlayerName"]["value"], "alice") << "keys not in an update keep their values";
     EXPECT_EQ(own["Hidden"]["permission"], "Private");
 
     auto seen = client().call("GetUserData", {{"playerId", alice}}, bobTicket);

@@ -81,7 +81,10 @@ inline std::optional<std::string> graphRoutes(const std::string& target) {
 }
 
 // The record of a new account as the server makes it: only its starting coins.
-inline const nlohmann::json kFreshRecord = {{"Coins", {{"permission", "Public"}, {"value", "100"}}}};
+// A new account's record: the server's starting coins and its ownership lists (cue 0, no chat pack).
+inline const nlohmann::json kFreshRecord = {{"Chats", {{"permission", "Public"}, {"value", ""}}},
+                                            {"Coins", {{"permission", "Public"}, {"value", "100"}}},
+                                            {"Cues", {{"permission", "Public"}, {"value", "'0'"}}}};
 
 struct ServerUnderTest {
     std::unique_ptr<PgTestDatabase> pg;

@@ -93,10 +93,10 @@ TEST_P(BackendTest, ConcurrentWritesCannotTogetherPassTheKeyLimit) {
         for (auto& t : writers) t.join();
         auto stored = client().call("GetUserData", json::object(), ticket).json()["data"]["data"];
         ASSERT_LE(stored.size(), 256u) << "round " << round;
-        // The record holds the server's "Coins" key besides the written ones.
-        EXPECT_EQ(stored.size(), static_cast<std::size_t>(accepted.load() * kKeysEach) + 1)
+        // The record holds the server's "Coins", "Cues" and "Chats" keys besides the written ones.
+        EXPECT_EQ(stored.size(), static_cast<std::size_t>(accepted.load() * kKeysEach) + 3)
             << "whole writes only";
-        EXPECT_EQ(accepted.load(), (256 - 1) / kKeysEach);
+        EXPECT_EQ(accepted.load(), (256 - 3) / kKeysEach);
     }
 }
 

@@ -119,13 +119,14 @@ protected:
     struct Player {
         std::string id;
         std::string ticket;
+        std::string customId;
     };
     Player guest() {
-        auto a =
-            client().call("LoginWithCustomID", {{"customId", uniqueName("coins-")}, {"createAccount", true}});
+        std::string customId = uniqueName("coins-");
+        auto a = client().call("LoginWithCustomID", {{"customId", customId}, {"createAccount", true}});
         EXPECT_EQ(a.status, 200u) << a.body;
         auto j = a.json()["data"];
-        return {j["playerId"].get<std::string>(), j["sessionTicket"].get<std::string>()};
+        return {j["playerId"].get<std::string>(), j["sessionTicket"].get<std::string>(), customId};
     }
     std::int64_t coins(const Player& p) {
         auto a = client().call("GetCoins", json::object(), p.ticket);
@@ -158,14 +159,46 @@ protected:
 TEST_P(CoinTest, NewAccountStartsWithTheServersCoinsAndCannotWriteThemItself) {
     Player p = guest();
     EXPECT_EQ(coins(p), 100);
-    auto write =
-        client().call("UpdateUserData", {{"data", {{"Coins", "1000000"}, {"Cues", "'0'"}}}}, p.ticket);
+    auto write = client().call("UpdateUserData",
+                               {{"data", {{"Coins", "1000000"}, {"UsedCue", "'4';'5';'5';'5'"}}}}, p.ticket);
     EXPECT_EQ(write.status, 400u);
     EXPECT_EQ(errorOf(write), "CoinsAreServerKept");
     EXPECT_EQ(coins(p), 100);
     EXPECT_EQ(recordCoins(p), "100");
     auto record = client().call("GetUserData", json::object(), p.ticket).json()["data"]["data"];
-    EXPECT_FALSE(record.contains("Cues")) << "a refused write writes none of its keys";
+    EXPECT_FALSE(record.contains("UsedCue")) << "a refused write writes none of its keys";
+}
+
+TEST_P(CoinTest, NewAccountOwnsCueZeroAndCannotWriteItsOwnedItems) {
+    Player p = guest();
+    auto record = client().call("GetUserData", json::object(), p.ticket).json()["data"]["data"];
+    EXPECT_EQ(record["Cues"]["value"], "'0'");
+    EXPECT_EQ(record["Chats"]["value"], "");
+    EXPECT_EQ(record["Cues"]["permission"], "Public");
+
+    const json writes[] = {
+        {{"Cues", "'0';'9'"}},
+        {{"Chats", ";'7'"}},
+        {{"PlayerName", "ann"}, {"Chats", ";'7'"}},
+    };
+    for (const auto& data : writes) {
+        auto a = client().call("UpdateUserData", {{"data", data}, {"permission", "Public"}}, p.ticket);
+        EXPECT_EQ(a.status, 400u) << data.dump();
+        EXPECT_EQ(errorOf(a), "OwnedItemsAreServerKept") << data.dump();
+    }
+    record = client().call("GetUserData", json::object(), p.ticket).json()["data"]["data"];
+    EXPECT_EQ(record["Cues"]["value"], "'0'");
+    EXPECT_EQ(record["Chats"]["value"], "");
+    EXPECT_FALSE(record.contains("PlayerName")) << "a refused write writes none of its keys";
+
+    // A second login of the same account keeps what was bought.
+    buyCoins(p, 1000);
+    ASSERT_EQ(client().call("BuyShopItem", {{"itemType", "Cue"}, {"index", 1}}, p.ticket).status, 200u);
+    auto again = client().call("LoginWithCustomID", {{"customId", p.customId}, {"createAccount", true}});
+    ASSERT_EQ(again.status, 200u) << again.body;
+    record = client().call("GetUserData", json::object(), p.ticket).json()["data"]["data"];
+    EXPECT_EQ(record["Cues"]["value"], "'0';'1'");
+    EXPECT_EQ(coins(p), 1075) << "cue 1 costs 25";
 }
 
 TEST_P(CoinTest, BothPlayersPayTheTablesFeeOnceAndTheAgreedWinnerGetsTwiceItOnce) {
@@ -348,7 +381,7 @@ TEST_P(CoinTest, ShopSellsAtTheCataloguePriceAndEachItemOnce) {
     auto cue = client().call("BuyShopItem", {{"itemType", "Cue"}, {"index", 3}}, p.ticket);  // 1000
     ASSERT_EQ(cue.status, 200u) << cue.body;
     EXPECT_EQ(cue.json()["data"]["coins"], 100);
-    EXPECT_EQ(cue.json()["data"]["owned"], ";'3'");
+    EXPECT_EQ(cue.json()["data"]["owned"], "'0';'3'");
     auto chat = client().call("BuyShopItem", {{"itemType", "Chat"}, {"index", 0}}, p.ticket);  // 100
     ASSERT_EQ(chat.status, 200u) << chat.body;
     EXPECT_EQ(chat.json()["data"]["owned"], ";'0'");
@@ -370,7 +403,7 @@ TEST_P(CoinTest, ShopSellsAtTheCataloguePriceAndEachItemOnce) {
         EXPECT_EQ(errorOf(client().call("BuyShopItem", c.body, p.ticket)), c.code) << c.body.dump();
     }
     auto record = client().call("GetUserData", json::object(), p.ticket).json()["data"]["data"];
-    EXPECT_EQ(record["Cues"]["value"], ";'3'");
+    EXPECT_EQ(record["Cues"]["value"], "'0';'3'");
     EXPECT_EQ(record["Chats"]["value"], ";'0'");
     EXPECT_EQ(record["Coins"]["value"], "0");
 }

@@ -18,10 +18,12 @@
 #include "engine/ui/text.h"
 #include "game/core/game_manager.h"
 #include "game/core/static_strings.h"
+#include "game/menu/purchase_sheet_presenter.h"
 #include "game/online/control_avatars.h"
 #include "game/online/credential_store.h"
 #include "game/online/play_fab_manager.h"
 #include "game/scenes/login_splash_scene.h"
+#include "platform/localstore/local_store.h"
 #include "platform/net/backend_http_client.h"
 #include "platform/net/ws_chat_client.h"
 #include "platform/net/ws_realtime_client.h"
@@ -50,11 +52,17 @@ public:
         backend = std::make_unique<platform::BackendHttpClient>(options);
         realtime = std::make_unique<platform::WsRealtimeClient>();
         engine = std::make_unique<engine::Engine>();
+        if (!storeSettings.products.empty()) {
+            sheet = std::make_unique<game::PurchaseSheetPresenter>(*engine);
+            store = std::make_unique<platform::LocalStore>(storeSettings, sheet.get());
+        }
         engine->addServicePump([this] {
             backend->poll();
             realtime->service();
+            if (store) store->poll();
         });
         game::OnlineServices services;
+        services.store = store.get();
         services.backend = backend.get();
         services.realtime = realtime.get();
         services.prefs = prefs.get();
@@ -72,6 +80,8 @@ public:
     }
     void shutdown() {
         engine.reset();
+        store.reset();
+        sheet.reset();
         realtime.reset();
         backend.reset();
         prefs.reset();
@@ -119,6 +129,10 @@ public:
     std::unique_ptr<platform::BackendHttpClient> backend;
     std::unique_ptr<platform::WsRealtimeClient> realtime;
     std::unique_ptr<engine::Engine> engine;
+    // The desktop's local store, when its settings name products (set before boot()).
+    platform::LocalStoreSettings storeSettings;
+    std::unique_ptr<game::PurchaseSheetPresenter> sheet;
+    std::unique_ptr<platform::LocalStore> store;
 
 private:
     std::uint16_t port_;

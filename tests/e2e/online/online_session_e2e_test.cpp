@@ -73,7 +73,7 @@ TEST_F(OnlineE2e, AGuestLogsInWritesItsRecordAndFindsItAgainAfterARestart) {
     const std::string name = gm.nameMy;
 
     game.session().claimShareReward("share-e2e");
-    game.session().updateBoughtCues(2);
+    game.session().updateBoughtCues(1, 25, {});
     game.runUntil(
         [&] { return game.session().coinCallsInFlight() == 0 && game.backend->pendingCalls() == 0; });
 
@@ -82,10 +82,10 @@ TEST_F(OnlineE2e, AGuestLogsInWritesItsRecordAndFindsItAgainAfterARestart) {
     game.runUntil([] { return false; }, 0.2);
     EXPECT_EQ(game.session().PlayFabId, id);
     EXPECT_EQ(gm.nameMy, name);
-    EXPECT_EQ(gm.coinsCount, 150);
-    EXPECT_EQ(gm.ownedCues, "'0';'2'");
-    EXPECT_EQ(game.label("CoinsText"), "150");
-    EXPECT_EQ(publicValue(id, "Coins"), "150");
+    EXPECT_EQ(gm.coinsCount, 125) << "the server took cue 1's 25 coins";
+    EXPECT_EQ(gm.ownedCues, "'0';'1'");
+    EXPECT_EQ(game.label("CoinsText"), "125");
+    EXPECT_EQ(publicValue(id, "Coins"), "125");
     EXPECT_EQ(publicValue(id, "PlayerName"), name);
 }
 

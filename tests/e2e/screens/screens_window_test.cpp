@@ -15,6 +15,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/physics_runner.h"
 #include "engine/core/scene.h"
+#include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_pointer_router.h"
@@ -23,9 +24,11 @@
 #include "game/core/number_text.h"
 #include "game/match/match_room.h"
 #include "game/menu/facebook_friends_menu.h"
+#include "game/menu/iap_controller.h"
 #include "game/menu/init_menu_script.h"
 #include "game/menu/photon_chat_listener.h"
 #include "game/menu/play_fab_add_friend.h"
+#include "game/menu/purchase_sheet_presenter.h"
 #include "game/online/control_avatars.h"
 #include "game/online/match_session.h"
 #include "game/scenes/game_scene.h"
@@ -59,6 +62,26 @@ struct StillSession : game::MatchSession {
     std::size_t playerCount() const override { return 2; }
     void leaveRoom() override {}
     void challengeFriend(const std::string&, const std::string&) override {}
+};
+
+// A store that is ready at once and lists the five coin packs with their prices.
+struct ReadyStore : brimvale::platform::StorePurchaseService,
+                    brimvale::platform::StoreController,
+                    brimvale::platform::StoreExtensions {
+    std::vector<brimvale::platform::StoreProduct> listed = {
+        {"pool_1000_coins", "1 000 coins", "0,99 €"},
+        {"pool_5000_coins", "5 000 coins", "3,99 €"},
+        {"pool_10000_coins", "10 000 coins", "6,99 €"},
+        {"pool_50000_coins", "50 000 coins", "24,99 €"},
+        {"pool_100000_coins", "100 000 coins", "39,99 €"}};
+    void initialize(const std::vector<brimvale::platform::ProductDefinition>&,
+                    brimvale::platform::StoreListener* listener) override {
+        if (listener) listener->onInitialized(*this, *this);
+    }
+    void poll() override {}
+    const std::vector<brimvale::platform::StoreProduct>& products() const override { return listed; }
+    void initiatePurchase(const std::string&, const std::string&) override {}
+    void confirmPendingPurchase(const brimvale::platform::PurchasedProduct&) override {}
 };
 
 struct ScreenShots : ::testing::Test {
@@ -260,3 +283,34 @@ TEST_F(ScreenShots, InMatchMenuAndTheOpponentsFriendRequest) {
 }
 
 }  // namespace
+
+TEST_F(ScreenShots, ShopTabsAndThePurchaseSheet) {
+    game::GameManager& gm = game::GameManager::Instance();
+    gm.ownedCues = "'0';'2';'5'";
+    gm.cueIndex = 5;
+    gm.ownedChats = ";'1';'2'";
+    // Outlives the engine: the controller lets go of the store when the engine destroys it.
+    static ReadyStore store;
+    engine.scenes().loadNow("Menu");
+    frames(2);
+    GameObject& iapObject = engine.scene().createObject("IAPController");
+    iapObject.setActive(false);
+    auto& iap = iapObject.addComponent<game::IAPController>();
+    iap.store = &store;
+    iapObject.setActive(true);
+    engine.scene().find("Shop")->getComponent<engine::Button>()->click();
+    frames(3);
+    shoot("shop_cues.png");
+    engine.scene().find("Chat packsTab")->getComponent<engine::Button>()->click();
+    frames(3);
+    shoot("shop_chats.png");
+    engine.scene().find("CoinsTab")->getComponent<engine::Button>()->click();
+    frames(3);
+    shoot("shop_coins.png");
+    game::PurchaseSheetPresenter sheet(engine);
+    auto answered = std::make_shared<bool>(false);
+    sheet.show(store.listed[1], [answered](bool) { *answered = true; });
+    frames(3);
+    shoot("purchase_sheet.png");
+    EXPECT_FALSE(*answered);
+}

@@ -50,11 +50,15 @@ TEST_F(OnlineRecord, BoughtItemsAndTheCueInUseAreWrittenInTheirFormats) {
     guestInMenu();
     GameManager& gm = GameManager::Instance();
     const std::string id = session().PlayFabId;
-    session().updateBoughtCues(3);
-    session().updateBoughtCues(5);
-    session().updateBoughtChats(2);
+    session().redeemPurchaseReceipt(world->issueReceipt("r-1", "pool_10000_coins", id), {});
+    frames(2);
+    session().updateBoughtCues(3, 1000, {});
+    session().updateBoughtCues(5, 5000, {});
+    session().updateBoughtChats(2, 1000, {});
     session().setUsedCue(3, 40, 60, 30);
     frames(2);
+    EXPECT_EQ(gm.coinsCount, 3100) << "the server took the three prices from 10 100";
+    EXPECT_EQ(world->coins(id), 3100);
     EXPECT_EQ(gm.ownedCues, "'0';'3';'5'");
     EXPECT_EQ(stored(id, "Cues"), "'0';'3';'5'");
     EXPECT_EQ(gm.ownedChats, ";'2'");
@@ -68,18 +72,18 @@ TEST_F(OnlineRecord, BoughtItemsAndTheCueInUseAreWrittenInTheirFormats) {
 
 TEST_F(OnlineRecord, TheReadAtLoginBringsBackWhatThisDeviceWroteBefore) {
     guestInMenu();
-    session().updateBoughtCues(4);
-    session().setUsedCue(4, 10, 20, 30);
+    session().updateBoughtCues(1, 25, {});
+    session().setUsedCue(1, 10, 20, 30);
     session().claimShareReward("share-4");
     frames(2);
     boot();
     ASSERT_TRUE(reachMenu());
     GameManager& gm = GameManager::Instance();
-    EXPECT_EQ(gm.coinsCount, 150);
-    EXPECT_EQ(gm.ownedCues, "'0';'4'");
-    EXPECT_EQ(gm.cueIndex, 4);
+    EXPECT_EQ(gm.coinsCount, 125);
+    EXPECT_EQ(gm.ownedCues, "'0';'1'");
+    EXPECT_EQ(gm.cueIndex, 1);
     EXPECT_EQ(gm.cueTime, 30);
-    EXPECT_EQ(label("CoinsText"), "150");
+    EXPECT_EQ(label("CoinsText"), "125");
 }
 
 TEST_F(OnlineRecord, MalformedValuesLeaveTheirFieldsAndTheOtherKeysStillApply) {
@@ -87,17 +91,17 @@ TEST_F(OnlineRecord, MalformedValuesLeaveTheirFieldsAndTheOtherKeysStillApply) {
     GameManager& gm = GameManager::Instance();
     // The same account from another device writes values of the wrong form.
     Peer other(world, realtimeService);
-    other.login(prefs->getString("unique_identifier"),
-                {{"UsedCue", "'1';'2'"}, {"Cues", "'0';'7'"}, {"Chats", ""}});
+    other.login(prefs->getString("unique_identifier"), {{"UsedCue", "'1';'2'"}});
     gm.coinsCount = 77;
     gm.cueIndex = 2;
+    gm.ownedCues = "'0';'7'";
     gm.ownedChats = ";'1'";
     const std::size_t loads = scenesLoaded.size();
     session().getPlayerDataRequest();
     ASSERT_TRUE(runUntil([&] { return scenesLoaded.size() > loads; }));
     EXPECT_EQ(gm.coinsCount, 100) << "the server's balance";
     EXPECT_EQ(gm.cueIndex, 2);
-    EXPECT_EQ(gm.ownedCues, "'0';'7'");
+    EXPECT_EQ(gm.ownedCues, "'0'") << "the server's list";
     EXPECT_EQ(gm.ownedChats, ";'1'");  // an empty list does not replace the working copy
     EXPECT_EQ(scenesLoaded.back(), "Menu");
 }

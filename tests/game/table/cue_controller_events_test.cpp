@@ -10,6 +10,7 @@
 #include "game/core/static_strings.h"
 #include "game/match/match_room.h"
 #include "game/match/table_fixture.h"
+#include "game/scenes/menu/shop_builder.h"
 #include "game/table/cue_controller.h"
 
 namespace game {
@@ -101,6 +102,33 @@ TEST_F(EventsTest, OnlineBreakerSendsTheRackTheShotAndASnapshotEverySixteenSteps
     }
     EXPECT_EQ(link.count(MatchEvent::ReplayAtRest), 0u);
 }
+
+// A full pull (50 steps) gives 1.55 with power 0; each power point adds 0.05 at a full pull.
+struct StrikePower {
+    int power;
+    int steps;
+    float impulse;
+};
+struct StrikePowerTest : EventsTest, ::testing::WithParamInterface<StrikePower> {};
+
+TEST_P(StrikePowerTest, TheStrikeCarriesTheImpulseOfTheCueInUsesPowerStat) {
+    GameManager::Instance().cuePower = GetParam().power;
+    open(false);
+    strike(GetParam().steps);
+    ASSERT_EQ(link.count(MatchEvent::Strike), 1u);
+    for (auto& [code, p] : link.sent) {
+        if (code == MatchEvent::Strike) {
+            EXPECT_NEAR(std::get<std::vector<Vec3>>(p)[0].magnitude(), GetParam().impulse, 1e-4);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ShopCues, StrikePowerTest,
+                         ::testing::Values(StrikePower{0, 50, 1.55f},
+                                           StrikePower{scenes::kCueCards[4].power, 50,
+                                                       1.55f + 0.05f * scenes::kCueCards[4].power},
+                                           StrikePower{scenes::kCueCards[9].power, 50, 1.80f},
+                                           StrikePower{scenes::kCueCards[9].power, 20, 0.72f}));
 
 TEST_F(EventsTest, WatcherStartsTheReplayOnTheTwentiethSnapshot) {
     StaticStrings::instantReplay = false;

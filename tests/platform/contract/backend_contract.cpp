@@ -116,10 +116,11 @@ TEST_P(BackendContract, OthersSeeOnlyPublicKeysAndWritesGoToTheCallersRecord) {
     ASSERT_TRUE(until(*bob, [&] { return seen.has_value(); }));
     ASSERT_TRUE(until(*alice, [&] { return own.has_value(); }));
     EXPECT_EQ(seen->playerId, a.playerId);
-    EXPECT_EQ(seen->data.size(), 2u) << "the written key and the starting coins";
+    EXPECT_EQ(seen->data.size(), 4u) << "the written key, the starting coins and the two owned lists";
     EXPECT_EQ(seen->data["UsedCue"].value, "'3'");
     EXPECT_EQ(seen->data["Coins"].value, "100");
-    EXPECT_EQ(own->data.size(), 3u);
+    EXPECT_EQ(own->data.size(), 5u);
+    EXPECT_EQ(own->data["Cues"].value, "'0'");
     EXPECT_EQ(own->data["UsedCue"].value, "'3'") << "bob's write went to his own record";
     EXPECT_EQ(own->data["Secret"].value, "x");
     EXPECT_EQ(own->data["Secret"].permission, UserDataPermission::Private);

@@ -36,7 +36,7 @@ TEST(FakeBackend, WorldShowsTheWholeStoredRecordPrivateKeysIncluded) {
     alice.updateUserData({{{"Secret", "x"}}, UserDataPermission::Private}, nullptr, nullptr);
     alice.poll();
     const auto record = world->record(a.playerId);
-    EXPECT_EQ(record.size(), 3u) << "the two written keys and the starting coins";
+    EXPECT_EQ(record.size(), 5u) << "the two written keys, the starting coins and the two owned lists";
     EXPECT_EQ(record.at("Secret").permission, UserDataPermission::Private);
     EXPECT_TRUE(world->record("nobody").empty());
 }
