@@ -66,8 +66,12 @@ void WinnerControllerScript::start() {
             if (auto* t = reardShareText->getComponent<engine::Text>())
                 t->text = "+" + std::to_string(StaticStrings::rewardCoinsForShareViaFacebook);
         if (!loggedInWithFacebook() && shareButton) shareButton->setActive(false);
-        rematchRequest = false;
+        // A request that came before this screen opened counts: its sender will not ask again.
+        rematchRequest = gm.opponentAskedRematch;
+        gm.opponentAskedRematch = false;
         sentRematch = false;
+        if (rematchRequest && gm.coinsCount >= gm.payoutCoins)
+            showBubble(oppoMessageBubble, StaticStrings::IWantPlayAgain);
         const engine::Ref<engine::GameObject>& winner = gm.iWon ? myObject : opponentObject;
         if (winner)
             if (auto* a = winner->getComponent<engine::Animator>()) a->play("WinnerOpponentAnimation");
@@ -216,6 +220,7 @@ void WinnerControllerScript::OnEvent(MatchEvent code, const MatchPayload& conten
             showBubble(oppoMessageBubble, StaticStrings::cantPlayRightNow);
             return;
         case MatchEvent::RematchRequest:
+            if (isGameScene) gm.opponentAskedRematch = true;
             if (sentRematch) {
                 gm.resetAllData();
                 engine::Engine::get().scenes().load("GameScene");

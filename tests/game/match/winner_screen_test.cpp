@@ -84,6 +84,37 @@ TEST_F(WinnerScreenTest, TheSecondOfTwoRematchRequestsOpensTheTable) {
     EXPECT_EQ(link.payloadsOf(MatchEvent::RematchRequest).size(), 1u);
 }
 
+// The opponent's device reached its winner screen first and asked while this one still showed the
+// decided table: it will not ask again, so the request must not be lost with the table.
+TEST_F(WinnerScreenTest, ARematchAskedWhileThisDeviceStillShowedTheTableOpensTheTableOnOneTap) {
+    GameManager::Instance().offlineMode = false;
+    open("GameScene");
+    room.deliver(MatchEvent::RematchRequest, std::int32_t{1}, 2);
+    openWinner(false);
+    EXPECT_TRUE(active("OppoMessageBubble"));
+    EXPECT_EQ(textOf("OppoMessageBubble"), StaticStrings::IWantPlayAgain);
+    click("RematchButton");
+    frames(1);
+    EXPECT_EQ(sceneName(), "GameScene");
+    EXPECT_EQ(link.payloadsOf(MatchEvent::RematchRequest).size(), 1u);
+}
+
+TEST_F(WinnerScreenTest, ARematchAskedAtAnEarlierTableDoesNotCarryOverToTheNextWinnerScreen) {
+    GameManager::Instance().offlineMode = false;
+    open("GameScene");
+    room.deliver(MatchEvent::RematchRequest, std::int32_t{1}, 2);
+    openWinner(false);
+    click("MenuButton");
+    frames(1);
+    open("GameScene");
+    openWinner(false);
+    EXPECT_FALSE(active("OppoMessageBubble"));
+    click("RematchButton");
+    frames(1);
+    EXPECT_EQ(sceneName(), "WinnerScene") << "only this device has asked";
+    EXPECT_TRUE(screen().sentRematch);
+}
+
 TEST_F(WinnerScreenTest, APlayerWhoCannotPayTheStakeSeesNoRematchButton) {
     openWinner(false, 500, 499);
     EXPECT_FALSE(active("RematchButton"));
