@@ -1,5 +1,7 @@
 #include "bot_match_watch.h"
 
+#include "bot_event_journal.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -23,8 +25,10 @@ bool inPlay(engine::GameObject* b) {
 BotMatchWatch::BotMatchWatch(game::MatchRoom& room, Emit emit)
     : room_(room), inner_(room.link()), emit_(std::move(emit)) {
     room_.setLink(this);
-    received_ = room_.addHandler(
-        [this](MatchEvent code, const game::MatchPayload& payload, int) { seen(code, payload, false); });
+    received_ = room_.addHandler([this](MatchEvent code, const game::MatchPayload& payload, int) {
+        if (journal_ != nullptr) journal_->record(false, static_cast<std::uint8_t>(code), payload);
+        seen(code, payload, false);
+    });
 }
 
 BotMatchWatch::~BotMatchWatch() {
@@ -34,6 +38,7 @@ BotMatchWatch::~BotMatchWatch() {
 
 bool BotMatchWatch::raiseEvent(std::uint8_t code, const game::MatchPayload& payload) {
     const bool sent = inner_ != nullptr && inner_->raiseEvent(code, payload);
+    if (sent && journal_ != nullptr) journal_->record(true, code, payload);
     seen(static_cast<MatchEvent>(code), payload, true);
     return sent;
 }

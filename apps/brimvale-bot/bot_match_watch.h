@@ -12,6 +12,8 @@
 #include "engine/math/vector.h"
 #include "game/match/match_room.h"
 
+class BotEventJournal;
+
 class BotMatchWatch : public game::MatchRoom::Link {
 public:
     using Emit = std::function<void(const std::string& kind, const std::string& fields)>;
@@ -22,6 +24,10 @@ public:
     bool raiseEvent(std::uint8_t code, const game::MatchPayload& payload) override;
     void sendOutgoingCommands() override { inner_->sendOutgoingCommands(); }
     void setBackgroundTimeout(float seconds) override { inner_->setBackgroundTimeout(seconds); }
+
+    // Every event sent through the link and every event received is also written to `journal` (may be
+    // null; it must outlive this watch).
+    void setJournal(BotEventJournal* journal) { journal_ = journal; }
 
     int fouls() const { return fouls_; }
     int mismatches() const { return mismatches_; }
@@ -35,6 +41,7 @@ private:
     game::MatchRoom::Link* inner_;
     game::MatchRoom::Subscription received_;
     Emit emit_;
+    BotEventJournal* journal_ = nullptr;
     std::string foul_;                 // the running shot's foul text
     std::vector<engine::Vec3> final_;  // the shooter's final snapshot, as received
     int fouls_ = 0;                    // fouls of this device's shots

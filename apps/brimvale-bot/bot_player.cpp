@@ -6,6 +6,7 @@
 #include <ostream>
 #include <thread>
 
+#include "bot_event_journal.h"
 #include "bot_match_watch.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/core/engine.h"
@@ -75,6 +76,13 @@ public:
         watch_ = std::make_unique<BotMatchWatch>(
             client_->engine().matchRoom(),
             [&log](const std::string& kind, const std::string& fields) { log.emit(kind, fields); });
+        if (!o_.events.empty()) {
+            auto* realtime = services.realtime();
+            journal_ = std::make_unique<BotEventJournal>(
+                [realtime] { return realtime->inRoom() ? realtime->roomName() : std::string(); });
+            if (!journal_->open(o_.events, error)) return fail(error);
+            watch_->setJournal(journal_.get());
+        }
 
         game::OnlineServices online;
         online.backend = services.backend();
@@ -251,6 +259,7 @@ private:
     std::ostream& err_;
     BotSummary& summary_;
     std::unique_ptr<brimvale::wiring::GameClient> client_;
+    std::unique_ptr<BotEventJournal> journal_;
     std::unique_ptr<BotMatchWatch> watch_;
     int listener_ = 0;
     std::string loaded_;

@@ -22,6 +22,7 @@ struct BotOptions {
     double opponentTimeout = 60;  // wall seconds to wait for an opponent
     double chatChance = 0.1;      // how often a phrase follows a shot
     std::string config;           // client configuration; empty: the game's default lookup
+    std::string events;           // non-empty: a journal of every match event sent and received
     std::string program;          // argv[0]
 };
 

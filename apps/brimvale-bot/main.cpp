@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
     app.add_option("--chat", o.chatChance, "How often a quick-chat phrase follows a shot (0-1)")
         ->check(CLI::Range(0.0, 1.0));
     app.add_option("--config", o.config, "Client configuration file (default: config/brimvale.toml)");
+    app.add_option("--events", o.events, "Write every match event sent and received to this file");
     CLI11_PARSE(app, argc, argv);
     o.program = argv[0];
 
