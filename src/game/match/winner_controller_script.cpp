@@ -136,7 +136,6 @@ void WinnerControllerScript::SendMessageEvent(const std::string& text) {
 }
 
 void WinnerControllerScript::sendRematchRequest() {
-    GameManager& gm = GameManager::Instance();
     if (!rematchRequest) {
         sentRematch = true;
         raiseMatchEvent(MatchEvent::RematchRequest, std::int32_t{1});
@@ -146,7 +145,14 @@ void WinnerControllerScript::sendRematchRequest() {
     }
     raiseMatchEvent(MatchEvent::RematchRequest, std::int32_t{1});
     if (rematchButton) rematchButton->setActive(false);
-    gm.resetAllData();
+    openRematchTable();
+}
+
+// Both players asked: the table opens again, and this player pays the new match's stake, as at a table
+// opened from the matching screen.
+void WinnerControllerScript::openRematchTable() {
+    GameManager::Instance().resetAllData();
+    if (session) session->payEntryFee();
     engine::Engine::get().scenes().load("GameScene");
     removeOnEventCall();
 }
@@ -222,9 +228,7 @@ void WinnerControllerScript::OnEvent(MatchEvent code, const MatchPayload& conten
         case MatchEvent::RematchRequest:
             if (isGameScene) gm.opponentAskedRematch = true;
             if (sentRematch) {
-                gm.resetAllData();
-                engine::Engine::get().scenes().load("GameScene");
-                removeOnEventCall();
+                openRematchTable();
                 return;
             }
             rematchRequest = true;

@@ -95,6 +95,7 @@ public:
     // The coins the server says this player has now: GameManager.coinsCount and the counters.
     void showCoins(std::int64_t coins);
     void reportMatchResult(bool won) override;
+    void payEntryFee() override;
     void claimShareReward(const std::string& reference) override;
     void setUsedCue(int index, int power, int aim, int time);
     void updateBoughtCues(int index);
@@ -164,7 +165,6 @@ private:
     bool leaveWhenCoinCallsEnd_ = false;
     void coinCallEnded();
     std::string matchId_;
-    void payEntryFee();
 };
 
 // The session manager of the run (GameManager.playfabManager) as the screens reach it: the screens are

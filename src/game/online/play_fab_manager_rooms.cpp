@@ -373,6 +373,9 @@ public:
     void claimShareReward(const std::string& reference) override {
         if (auto* s = get("claim the share reward")) s->claimShareReward(reference);
     }
+    void payEntryFee() override {
+        if (auto* s = get("pay the entry fee")) s->payEntryFee();
+    }
     void updateCoinsTextMenu() override {
         if (auto* s = get(nullptr)) s->updateCoinsTextMenu();
     }

@@ -34,6 +34,7 @@ using engine::GameObject;
 struct StillSession : game::MatchSession {
     void JoinRoomAndStartGame() override {}
     void reportMatchResult(bool) override {}
+    void payEntryFee() override {}
     void claimShareReward(const std::string&) override {}
     void updateCoinsTextMenu() override {
         const auto& counter = game::GameManager::Instance().coinsTextMenu;

@@ -54,6 +54,7 @@ struct RecordingSession : MatchSession {
     int leaves = 0;
     int roomOwnerCleared = 0;
     std::vector<bool> reports;                 // reportMatchResult: won or not, in order
+    int feesPaid = 0;                          // payEntryFee
     std::vector<std::string> shareReferences;  // claimShareReward
     bool imReady = false;
     bool opponentReady = false;
@@ -62,6 +63,7 @@ struct RecordingSession : MatchSession {
 
     void JoinRoomAndStartGame() override { ++joins; }
     void reportMatchResult(bool won) override { reports.push_back(won); }
+    void payEntryFee() override { ++feesPaid; }
     void claimShareReward(const std::string& reference) override { shareReferences.push_back(reference); }
     void updateCoinsTextMenu() override { writeCoins(GameManager::Instance().coinsTextMenu); }
     void updateCoinsTextShop() override { writeCoins(GameManager::Instance().coinsTextShop); }
