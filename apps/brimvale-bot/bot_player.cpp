@@ -240,11 +240,13 @@ private:
                 if (!rematched) client_->engine().matchLog().emit("bot", "rematch refused");
             }
             if (rematched) continue;
+            auto* realtime = client_->services().realtime();
             if (winnerScreen) {
+                // The menu button leaves the room itself, once the result has reached the server.
                 tapButton("MenuButton");
-                framesUntil([&] { return loaded_ == "Menu"; }, 10);
+                framesUntil([&] { return loaded_ == "Menu" && !realtime->inRoom(); }, 10);
             }
-            client_->services().realtime()->leaveRoom();
+            if (realtime->inRoom()) realtime->leaveRoom();
             framesUntil([] { return false; }, 0.5);
             if (more && loaded_ != "Menu") {
                 e.scenes().load("Menu");
