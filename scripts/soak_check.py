@@ -165,10 +165,15 @@ def judge(out, fee, divergences_fail=True):
         if name not in cut and (s is None or stopped):
             err = open(os.path.join(out, "bots", name + ".err"), errors="replace").read().strip()
             faults.append("bot %s stopped: %s" % (name, err.splitlines()[-1] if err else "no summary"))
+        # Frames and shots from the event lines: a bot stopped at the time bound prints no summary.
+        frames = sum(1 for l in lines if re.match(r"t=\S+ frame ", l))
+        matches += frames
+        won += sum(1 for l in lines if re.match(r"t=\S+ frame won", l))
+        shots += sum(1 for l in lines if re.match(r"t=\S+ shot ", l))
+        if s is None:
+            # Stopped without its summary: the watcher's own lines still tell.
+            diverged += sum(1 for l in lines if re.match(r"t=\S+ synced no", l))
         if s:
-            matches += int(s.get("matches", 0))
-            won += int(s.get("won", 0))
-            shots += int(s.get("shots", 0))
             # The watcher's divergence figure, under whichever name the bot reports it.
             for key in ("diverged", "divergences", "unsynced"):
                 if key in s:
@@ -231,8 +236,8 @@ def judge(out, fee, divergences_fail=True):
     else:
         print("[soak] too few rss samples for a memory figure")
 
-    print("[soak] bots %d (%d stopped at the time bound), matches %d, shots %d, rooms %d" %
-          (len(names), len(cut), matches // 2 if matches else 0, shots, len(rooms)))
+    print("[soak] bots %d (%d stopped at the time bound), frames decided %d (as both bots saw them: %d "
+          "matches), shots %d, rooms %d" % (len(names), len(cut), matches, matches // 2, shots, len(rooms)))
     print("[soak] events delivered %d, lost %d, out of order %d, watcher divergences %d" %
           (delivered, lost, disorder, diverged))
     if latencies:
