@@ -17,6 +17,7 @@ build_packages=(
 test_packages=(
   clang-format postgresql xvfb xauth libbullet-dev libgl1-mesa-dri libglx-mesa0 libegl-mesa0
   clang libclang-rt-14-dev
+  python3  # the soak's judge (scripts/soak_check.py)
 )
 # Building the physics with other compilers and for 64-bit ARM (scripts/physics-everywhere.sh); Clang
 # comes with the test packages (the fuzz targets need it too).

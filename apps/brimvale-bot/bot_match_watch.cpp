@@ -1,5 +1,7 @@
 #include "bot_match_watch.h"
 
+#include "bot_event_journal.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -25,8 +27,10 @@ bool inPlay(engine::GameObject* b) {
 BotMatchWatch::BotMatchWatch(game::MatchRoom& room, Emit emit, Cheat cheat)
     : room_(room), inner_(room.link()), emit_(std::move(emit)), cheat_(cheat) {
     room_.setLink(this);
-    received_ = room_.addHandler(
-        [this](MatchEvent code, const game::MatchPayload& payload, int) { seen(code, payload, false); });
+    received_ = room_.addHandler([this](MatchEvent code, const game::MatchPayload& payload, int) {
+        if (journal_ != nullptr) journal_->record(false, static_cast<std::uint8_t>(code), payload);
+        seen(code, payload, false);
+    });
 }
 
 BotMatchWatch::~BotMatchWatch() {
@@ -74,6 +78,7 @@ bool BotMatchWatch::raiseEvent(std::uint8_t code, const game::MatchPayload& payl
         inner_->raiseEvent(static_cast<std::uint8_t>(MatchEvent::ShooterWon), std::monostate{});
     }
     const bool sent = inner_ != nullptr && inner_->raiseEvent(code, sentPayload);
+    if (sent && journal_ != nullptr) journal_->record(true, code, sentPayload);
     seen(static_cast<MatchEvent>(code), payload, true);
     return sent;
 }

@@ -15,6 +15,8 @@
 #include "engine/math/vector.h"
 #include "game/match/match_room.h"
 
+class BotEventJournal;
+
 class BotMatchWatch : public game::MatchRoom::Link {
 public:
     using Emit = std::function<void(const std::string& kind, const std::string& fields)>;
@@ -31,6 +33,9 @@ public:
 
     // After each frame: notes the frame in which the watcher's replay of a shot first moved a ball.
     void afterFrame();
+    // Every event sent through the link and every event received is also written to `journal` (may be
+    // null; it must outlive this watch).
+    void setJournal(BotEventJournal* journal) { journal_ = journal; }
 
     int fouls() const { return fouls_; }
     int mismatches() const { return mismatches_; }
@@ -46,6 +51,7 @@ private:
     Emit emit_;
     Cheat cheat_;
     bool claimedWin_ = false;
+    BotEventJournal* journal_ = nullptr;
     std::string foul_;                 // the running shot's foul text
     std::vector<engine::Vec3> final_;  // the shooter's final snapshot, as received
     int fouls_ = 0;                    // fouls of this device's shots

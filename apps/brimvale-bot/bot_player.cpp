@@ -6,6 +6,7 @@
 #include <ostream>
 #include <thread>
 
+#include "bot_event_journal.h"
 #include "bot_match_watch.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/core/engine.h"
@@ -84,6 +85,13 @@ public:
         watch_ = std::make_unique<BotMatchWatch>(
             client_->engine().matchRoom(),
             [&log](const std::string& kind, const std::string& fields) { log.emit(kind, fields); }, cheat);
+        if (!o_.events.empty()) {
+            auto* realtime = services.realtime();
+            journal_ = std::make_unique<BotEventJournal>(
+                [realtime] { return realtime->inRoom() ? realtime->roomName() : std::string(); });
+            if (!journal_->open(o_.events, error)) return fail(error);
+            watch_->setJournal(journal_.get());
+        }
 
         game::OnlineServices online;
         online.backend = services.backend();
@@ -299,12 +307,14 @@ private:
                 if (!rematched) client_->engine().matchLog().emit("bot", "rematch refused");
             }
             if (rematched) continue;
+            auto* realtime = client_->services().realtime();
             if (winnerScreen) {
+                // The menu button leaves the room itself, once the result has reached the server.
                 framesUntil([] { return false; }, readingTime());
                 tapButton("MenuButton");
-                framesUntil([&] { return loaded_ == "Menu"; }, 10);
+                framesUntil([&] { return loaded_ == "Menu" && !realtime->inRoom(); }, 10);
             }
-            client_->services().realtime()->leaveRoom();
+            if (realtime->inRoom()) realtime->leaveRoom();
             framesUntil([] { return false; }, 0.5);
             if (more && loaded_ != "Menu") {
                 e.scenes().load("Menu");
@@ -337,6 +347,7 @@ private:
     std::ostream& err_;
     BotSummary& summary_;
     std::unique_ptr<brimvale::wiring::GameClient> client_;
+    std::unique_ptr<BotEventJournal> journal_;
     std::unique_ptr<BotMatchWatch> watch_;
     int listener_ = 0;
     std::string loaded_;

@@ -27,6 +27,7 @@ struct BotOptions {
     std::string config;           // client configuration; empty: the game's default lookup
     std::string replay;           // "instant" or "buffered"; empty: the configuration's [match] replay
     std::string cheat;            // "final", "win", "impulse", "hand": a false account (server tests)
+    std::string events;           // non-empty: a journal of every match event sent and received
     std::string program;          // argv[0]
 };
 

@@ -38,6 +38,7 @@ int main(int argc, char** argv) {
     app.add_option("--cheat", o.cheat,
                    "Send a false account of its shots (to test the server's verification)")
         ->check(CLI::IsMember({"final", "win", "impulse", "hand"}));
+    app.add_option("--events", o.events, "Write every match event sent and received to this file");
     CLI11_PARSE(app, argc, argv);
     o.program = argv[0];
 

@@ -13,6 +13,7 @@ GameManager& GameManager::Instance() {
 void GameManager::resetAllData() {
     readyToAnimateCoins = false;
     opponentDisconnected = false;
+    opponentAskedRematch = false;
     offlineMode = false;
     stopTimer = false;
     ownSolids = false;

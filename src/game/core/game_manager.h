@@ -110,6 +110,9 @@ public:
     float linesLength = 5.0f;
     int avatarMoveSpeed = 15;
     bool opponentDisconnected = false;
+    // The opponent asked for a rematch while this device still showed the decided table; the winner
+    // screen takes it over when it opens.
+    bool opponentAskedRematch = false;
     engine::Ref<CueController> cueController;
     ObjectRef friendButtonMenu;
     ObjectRef smallMenu;

@@ -68,8 +68,12 @@ void WinnerControllerScript::start() {
                 t->text = "+" + std::to_string(StaticStrings::rewardCoinsForShareViaFacebook);
         if (StaticStrings::showAdOnGameOverScene) ShowAdIfPresent();
         if (!loggedInWithFacebook() && shareButton) shareButton->setActive(false);
-        rematchRequest = false;
+        // A request that came before this screen opened counts: its sender will not ask again.
+        rematchRequest = gm.opponentAskedRematch;
+        gm.opponentAskedRematch = false;
         sentRematch = false;
+        if (rematchRequest && gm.coinsCount >= gm.payoutCoins)
+            showBubble(oppoMessageBubble, StaticStrings::IWantPlayAgain);
         const engine::Ref<engine::GameObject>& winner = gm.iWon ? myObject : opponentObject;
         if (winner)
             if (auto* a = winner->getComponent<engine::Animator>()) a->play("WinnerOpponentAnimation");
@@ -134,7 +138,6 @@ void WinnerControllerScript::SendMessageEvent(const std::string& text) {
 }
 
 void WinnerControllerScript::sendRematchRequest() {
-    GameManager& gm = GameManager::Instance();
     if (!rematchRequest) {
         sentRematch = true;
         raiseMatchEvent(MatchEvent::RematchRequest, std::int32_t{1});
@@ -144,7 +147,14 @@ void WinnerControllerScript::sendRematchRequest() {
     }
     raiseMatchEvent(MatchEvent::RematchRequest, std::int32_t{1});
     if (rematchButton) rematchButton->setActive(false);
-    gm.resetAllData();
+    openRematchTable();
+}
+
+// Both players asked: the table opens again, and this player pays the new match's stake, as at a table
+// opened from the matching screen.
+void WinnerControllerScript::openRematchTable() {
+    GameManager::Instance().resetAllData();
+    if (session) session->payEntryFee();
     engine::Engine::get().scenes().load("GameScene");
     removeOnEventCall();
 }
@@ -218,10 +228,9 @@ void WinnerControllerScript::OnEvent(MatchEvent code, const MatchPayload& conten
             showBubble(oppoMessageBubble, StaticStrings::cantPlayRightNow);
             return;
         case MatchEvent::RematchRequest:
+            if (isGameScene) gm.opponentAskedRematch = true;
             if (sentRematch) {
-                gm.resetAllData();
-                engine::Engine::get().scenes().load("GameScene");
-                removeOnEventCall();
+                openRematchTable();
                 return;
             }
             rematchRequest = true;

@@ -80,6 +80,7 @@ public:
     const std::vector<std::string>& phrases() const { return phrases_; }
 
 private:
+    void openRematchTable();
     void addButton(const std::string& phrase);
     void showBubble(const engine::Ref<engine::GameObject>& bubble, const std::string& text);
     void playDialog(const char* clip);

@@ -29,6 +29,9 @@ public:
     // Reports the frame's winner (this player when `won`); the server pays the pot once both players'
     // reports agree, and the counters show its balance. Nothing offline.
     virtual void reportMatchResult(bool won) = 0;
+    // Pays this player's entry fee of the room's next match: a rematch at the same table is a match of
+    // its own, with its own stake and pot. Nothing offline.
+    virtual void payEntryFee() = 0;
     // Asks the server for the reward of a shared win (`reference` names the share); nothing offline.
     virtual void claimShareReward(const std::string& reference) = 0;
     // Asks the server for the reward of a rewarded video watched to the end; nothing offline.

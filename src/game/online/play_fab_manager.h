@@ -106,6 +106,7 @@ public:
     // The coins the server says this player has now: GameManager.coinsCount and the counters.
     void showCoins(std::int64_t coins);
     void reportMatchResult(bool won) override;
+    void payEntryFee() override;
     void claimShareReward(const std::string& reference) override;
     void claimAdReward() override;
     void setUsedCue(int index, int power, int aim, int time) override;
@@ -216,8 +217,6 @@ private:
                      std::function<void()> onRefused);
     void rereadOwnedItems();
     std::string matchId_;
-    void payEntryFee();
-
     // The chat client's notifications, forwarded to the onChat* operations.
     class ChatEvents final : public brimvale::platform::ChatListener {
     public:

@@ -377,6 +377,9 @@ public:
     void claimAdReward() override {
         if (auto* s = get("claim the video reward")) s->claimAdReward();
     }
+    void payEntryFee() override {
+        if (auto* s = get("pay the entry fee")) s->payEntryFee();
+    }
     void updateCoinsTextMenu() override {
         if (auto* s = get(nullptr)) s->updateCoinsTextMenu();
     }

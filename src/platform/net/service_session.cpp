@@ -87,6 +87,13 @@ void ServiceSession::applicationPaused(bool paused) {
     }
 }
 
+// The server answers a ping but never echoes this client's own events: a client that keeps sending
+// while the other players are quiet hears nothing back, and would take the silence for a lost server.
+// Half-way through the server's time-out it asks for an answer, at most once per heartbeat interval.
+bool ServiceSession::needsAnswer(Clock::time_point t) const {
+    return t - lastReceived_ >= settings_.serverTimeout / 2 && t - lastPing_ >= settings_.heartbeatInterval;
+}
+
 void ServiceSession::service() {
     if (state_ == State::Disconnected) return;
     const auto t = now();
@@ -97,8 +104,9 @@ void ServiceSession::service() {
             end(DisconnectCause::ClientTimeout);
             return;
         }
-    } else if (state_ == State::Ready && t - lastSent_ >= settings_.heartbeatInterval) {
+    } else if (state_ == State::Ready && (t - lastSent_ >= settings_.heartbeatInterval || needsAnswer(t))) {
         send(protocol_.pingFrame());
+        lastPing_ = t;
     }
     transport_.poll();
 

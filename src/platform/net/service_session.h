@@ -88,6 +88,7 @@ private:
 
     Clock::time_point now() const { return clock_ ? clock_() : Clock::now(); }
     bool backgroundExpired(Clock::time_point t) const;
+    bool needsAnswer(Clock::time_point t) const;
     void end(DisconnectCause cause);
 
     std::string name_;
@@ -102,6 +103,7 @@ private:
     Clock::time_point pausedAt_{};
     Clock::time_point lastSent_{};
     Clock::time_point lastReceived_{};
+    Clock::time_point lastPing_{};
 };
 
 }  // namespace brimvale::platform

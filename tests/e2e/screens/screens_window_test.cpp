@@ -48,6 +48,7 @@ struct StillSession : game::MatchSession {
     void switchAccount() override {}
     void JoinRoomAndStartGame() override {}
     void reportMatchResult(bool) override {}
+    void payEntryFee() override {}
     void claimShareReward(const std::string&) override {}
     void claimAdReward() override {}
     void updateCoinsTextMenu() override {

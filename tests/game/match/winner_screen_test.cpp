@@ -84,6 +84,59 @@ TEST_F(WinnerScreenTest, TheSecondOfTwoRematchRequestsOpensTheTable) {
     EXPECT_EQ(link.payloadsOf(MatchEvent::RematchRequest).size(), 1u);
 }
 
+// A rematch is a match of its own: whichever device asks first, each pays its stake once as the table
+// opens again, and a device that only asked pays nothing yet.
+TEST_F(WinnerScreenTest, EachPlayerPaysTheRematchsStakeOnceAsTheTableOpensAgain) {
+    for (const bool iAskFirst : {true, false}) {
+        SCOPED_TRACE(iAskFirst);
+        session.feesPaid = 0;
+        openWinner(true);
+        if (iAskFirst) {
+            click("RematchButton");
+            frames(1);
+            EXPECT_EQ(session.feesPaid, 0) << "the opponent has not agreed yet";
+            room.deliver(MatchEvent::RematchRequest, std::int32_t{1}, 2);
+        } else {
+            room.deliver(MatchEvent::RematchRequest, std::int32_t{1}, 2);
+            click("RematchButton");
+        }
+        frames(1);
+        EXPECT_EQ(sceneName(), "GameScene");
+        EXPECT_EQ(session.feesPaid, 1);
+    }
+}
+
+// The opponent's device reached its winner screen first and asked while this one still showed the
+// decided table: it will not ask again, so the request must not be lost with the table.
+TEST_F(WinnerScreenTest, ARematchAskedWhileThisDeviceStillShowedTheTableOpensTheTableOnOneTap) {
+    GameManager::Instance().offlineMode = false;
+    open("GameScene");
+    room.deliver(MatchEvent::RematchRequest, std::int32_t{1}, 2);
+    openWinner(false);
+    EXPECT_TRUE(active("OppoMessageBubble"));
+    EXPECT_EQ(textOf("OppoMessageBubble"), StaticStrings::IWantPlayAgain);
+    click("RematchButton");
+    frames(1);
+    EXPECT_EQ(sceneName(), "GameScene");
+    EXPECT_EQ(link.payloadsOf(MatchEvent::RematchRequest).size(), 1u);
+}
+
+TEST_F(WinnerScreenTest, ARematchAskedAtAnEarlierTableDoesNotCarryOverToTheNextWinnerScreen) {
+    GameManager::Instance().offlineMode = false;
+    open("GameScene");
+    room.deliver(MatchEvent::RematchRequest, std::int32_t{1}, 2);
+    openWinner(false);
+    click("MenuButton");
+    frames(1);
+    open("GameScene");
+    openWinner(false);
+    EXPECT_FALSE(active("OppoMessageBubble"));
+    click("RematchButton");
+    frames(1);
+    EXPECT_EQ(sceneName(), "WinnerScene") << "only this device has asked";
+    EXPECT_TRUE(screen().sentRematch);
+}
+
 TEST_F(WinnerScreenTest, APlayerWhoCannotPayTheStakeSeesNoRematchButton) {
     openWinner(false, 500, 499);
     EXPECT_FALSE(active("RematchButton"));

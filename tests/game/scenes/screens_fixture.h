@@ -55,6 +55,7 @@ struct RecordingSession : MatchSession {
     int leaves = 0;
     int roomOwnerCleared = 0;
     std::vector<bool> reports;                 // reportMatchResult: won or not, in order
+    int feesPaid = 0;                          // payEntryFee
     std::vector<std::string> shareReferences;  // claimShareReward
     int adRewardClaims = 0;
     bool imReady = false;
@@ -72,6 +73,7 @@ struct RecordingSession : MatchSession {
     void switchAccount() override { ++accountSwitches; }
     void JoinRoomAndStartGame() override { ++joins; }
     void reportMatchResult(bool won) override { reports.push_back(won); }
+    void payEntryFee() override { ++feesPaid; }
     void claimShareReward(const std::string& reference) override { shareReferences.push_back(reference); }
     void claimAdReward() override { ++adRewardClaims; }
     void updateCoinsTextMenu() override { writeCoins(GameManager::Instance().coinsTextMenu); }

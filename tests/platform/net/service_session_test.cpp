@@ -117,6 +117,38 @@ TEST_F(ServiceSessionTest, HeartbeatGoesOutOnlyAfterAnIntervalWithNothingSent) {
     EXPECT_EQ(transport.sent, (std::vector<std::string>{"op", "ping"}));
 }
 
+// A shooter streams its balls while the watcher says nothing: the server relays nothing back to it.
+TEST_F(ServiceSessionTest, AClientThatOnlySendsAsksForAnAnswerBeforeTheServersSilenceEndsIt) {
+    ready();
+    int pings = 0;
+    for (int ms = 100; ms <= 20000; ms += 100) {
+        advance(100ms);
+        session.send("op");
+        session.service();
+        if (!transport.sent.empty() && transport.sent.back() == "ping") {
+            ++pings;
+            transport.incoming.push_back("pong");
+        }
+        ASSERT_TRUE(protocol.ended.empty()) << "ended after " << ms << " ms of one-way traffic";
+    }
+    // Asked half-way through each 5 s of silence, not on every step.
+    EXPECT_GE(pings, 4);
+    EXPECT_LE(pings, 8);
+}
+
+TEST_F(ServiceSessionTest, AClientThatOnlySendsStillEndsWhenItsQuestionsGoUnanswered) {
+    ready();
+    for (int i = 0; i < 50; ++i) {
+        advance(100ms);
+        session.send("op");
+        session.service();
+    }
+    EXPECT_TRUE(protocol.ended.empty()) << "exactly the time-out is still in time";
+    advance(100ms);
+    session.service();
+    EXPECT_EQ(protocol.ended, std::vector<DisconnectCause>{DisconnectCause::ServerTimeout});
+}
+
 TEST_F(ServiceSessionTest, ServerSilenceLongerThanTheTimeOutEndsTheSession) {
     ready();
     for (int i = 0; i < 5; ++i) {
