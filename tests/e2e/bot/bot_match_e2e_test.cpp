@@ -324,11 +324,9 @@ TEST_F(BotVerifyE2e, InEnforceModeTheHonestBotWinsAgainstAnImpulseCheat) {
     EXPECT_NE(serverLog().find("ended against player="), std::string::npos) << serverLog();
 }
 
-// Disabled while a rematch asked by the device that reaches the winner screen first is lost when the
-// other is still on its table (its table receives the ask and drops it): the other then asks in turn,
-// the first opens the table alone and the other waits for an answer that never comes. Seen under load,
-// where the watcher's replay of the last shot keeps it on the table for seconds.
-TEST_F(BotMatchE2e, DISABLED_AnAgreedRematchPlaysASecondFrameWithoutTheMenu) {
+// The device that reaches the winner screen first asks while the other may still be on its table
+// (replaying the last shot): the ask must be kept there, or the first opens the table alone.
+TEST_F(BotMatchE2e, AnAgreedRematchPlaysASecondFrameWithoutTheMenu) {
     // The loser of the first frame must still be able to pay the stake again.
     startServer("45000", {{"BRIMVALE_ECONOMY_STARTING_COINS", "1000"}});
     speed_ = "40";
