@@ -82,6 +82,10 @@ public:
         online.chat = services.chat();
         online.prefs = &client_->prefs();
         online.realtimeSettings = services.realtimeSettings("");
+        // The chat connection as the game has it: friends see the bot online and it can be challenged.
+        const game::OnlineServices wired = client_->onlineServices();
+        online.makeChatClient = wired.makeChatClient;
+        online.chatSettings = wired.chatSettings;
         game::GameSceneOptions table;
         table.rackSeed = o_.seed;
         game::registerTableScenes(e.scenes(), table);
