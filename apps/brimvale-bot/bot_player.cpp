@@ -6,6 +6,7 @@
 #include <ostream>
 #include <thread>
 
+#include "bot_friends.h"
 #include "bot_match_watch.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/core/engine.h"
@@ -76,6 +77,10 @@ public:
             client_->engine().matchRoom(),
             [&log](const std::string& kind, const std::string& fields) { log.emit(kind, fields); });
 
+        friends_ = std::make_unique<BotFriends>(
+            e, o_.friends,
+            [&log](const std::string& kind, const std::string& fields) { log.emit(kind, fields); });
+
         game::OnlineServices online;
         online.backend = services.backend();
         online.realtime = services.realtime();
@@ -99,6 +104,7 @@ public:
         const int code = play();
         log.removeListener(listener_);
         watch_.reset();
+        friends_.reset();
         summary_.fouls = fouls_;
         return code;
     }
@@ -138,6 +144,7 @@ private:
     void frame() {
         const auto start = Clock::now();
         client_->engine().headlessBackend()->run(1);
+        if (friends_) friends_->step(loaded_);
         const auto budget = std::chrono::duration<double>(1.0 / 60.0 / o_.speed);
         const auto spent = Clock::now() - start;
         std::this_thread::sleep_for(
@@ -166,6 +173,37 @@ private:
         return true;
     }
 
+    // The first match agreed over an invitation: this bot challenges a friend from the friends screen,
+    // or waits in the menu for a friend's challenge; the dialogs are answered as the options say.
+    // -1 once the opponent is found; otherwise the run's exit code (0 when the invitation ended as
+    // the dialogs said).
+    int agreeByInvitation() {
+        game::GameManager& gm = game::GameManager::Instance();
+        const auto frames = [this](const std::function<bool()>& done, double wallSeconds) {
+            return framesUntil(done, wallSeconds);
+        };
+        std::string error;
+        if (!o_.friends.challenge.empty() && !friends_->challenge(o_.table, frames, error))
+            return fail(error);
+        const auto ended = [this] {
+            const BotFriends::Outcome o = friends_->outcome();
+            return o != BotFriends::Outcome::Pending && o != BotFriends::Outcome::Agreed;
+        };
+        framesUntil([&] { return ended() || (gm.controlAvatars && gm.controlAvatars->foundPlayer); },
+                    o_.opponentTimeout);
+        if (ended()) {
+            client_->engine().matchLog().emit(
+                "bot", std::string("invitation ") + BotFriends::word(friends_->outcome()));
+            // Long enough for the answer to reach the friend.
+            framesUntil([] { return false; }, 1.0);
+            return 0;
+        }
+        if (!gm.controlAvatars || !gm.controlAvatars->foundPlayer)
+            return fail("no invitation agreed within " +
+                        std::to_string(static_cast<int>(o_.opponentTimeout)) + " s");
+        return -1;
+    }
+
     int play() {
         engine::Engine& e = client_->engine().engine();
         game::GameManager& gm = game::GameManager::Instance();
@@ -189,7 +227,9 @@ private:
         std::mt19937 rng(o_.seed);
         bool rematched = false;  // the next table opens from the winner screen, without a search
         for (int match = 0; match < o_.matches; ++match) {
-            if (!rematched) {
+            if (!rematched && match == 0 && o_.friends.invitation()) {
+                if (const int code = agreeByInvitation(); code >= 0) return code;
+            } else if (!rematched) {
                 framesUntil([] { return false; }, std::uniform_real_distribution<double>(0.1, 1.0)(rng));
                 if (!click(e, "PlayOnline")) return fail("the menu has no online button");
                 framesUntil([] { return false; }, 0.1);
@@ -256,6 +296,7 @@ private:
     BotSummary& summary_;
     std::unique_ptr<brimvale::wiring::GameClient> client_;
     std::unique_ptr<BotMatchWatch> watch_;
+    std::unique_ptr<BotFriends> friends_;
     int listener_ = 0;
     std::string loaded_;
     bool frameDecided_ = false;

@@ -8,6 +8,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "bot_friends.h"
+
 struct BotOptions {
     std::string server;           // http://host:port of brimvale-server
     int table = 1;                // 1..7
@@ -23,6 +25,7 @@ struct BotOptions {
     double chatChance = 0.1;      // how often a phrase follows a shot
     std::string config;           // client configuration; empty: the game's default lookup
     std::string program;          // argv[0]
+    BotFriendOptions friends;     // friends, challenges and the answers to their dialogs
 };
 
 struct BotSummary {

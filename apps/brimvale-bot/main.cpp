@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "bot_friends.h"
 #include "bot_player.h"
 
 int main(int argc, char** argv) {
@@ -24,6 +25,7 @@ int main(int argc, char** argv) {
     app.add_option("--chat", o.chatChance, "How often a quick-chat phrase follows a shot (0-1)")
         ->check(CLI::Range(0.0, 1.0));
     app.add_option("--config", o.config, "Client configuration file (default: config/brimvale.toml)");
+    addFriendOptions(app, o.friends);
     CLI11_PARSE(app, argc, argv);
     o.program = argv[0];
 
