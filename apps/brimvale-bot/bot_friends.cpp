@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/core/game_manager.h"
 #include "game/match/match_log.h"
@@ -29,6 +30,16 @@ bool press(engine::GameObject* o) {
 std::string textOf(const engine::GameObject* o) {
     const auto* t = o ? o->getComponent<engine::Text>() : nullptr;
     return t ? t->text : std::string();
+}
+
+// The status mark's tint in a word: green online, red offline, anything else as it was built.
+std::string markOf(const engine::GameObject* o) {
+    const auto* image = o ? o->getComponent<engine::Image>() : nullptr;
+    if (image == nullptr) return "none";
+    const engine::Color c = image->color;
+    if (c.r == 0 && c.g == 1 && c.b == 0) return "green";
+    if (c.r == 1 && c.g == 0 && c.b == 0) return "red";
+    return "other";
 }
 
 }  // namespace
@@ -109,17 +120,18 @@ void BotFriends::watchCoinsDialog() {
     coinsDialogShown_ = open;
 }
 
-// Each friend's status word in the friends screen, logged when it changes.
+// Each friend's status word and mark in the friends screen, logged when they change.
 void BotFriends::watchFriendsList() {
     for (auto* o : engine_.scene().objects()) {
         if (!shown(o) || o->getComponent<game::PlayFabFriendScript>() == nullptr) continue;
         const std::string name = textOf(o->findChild("FriendName"));
-        const std::string status = textOf(o->findChild("StatusText"));
+        const std::string status = "status=" + game::MatchLog::quoted(textOf(o->findChild("StatusText"))) +
+                                   " mark=" + markOf(o->findChild("StatusIndicator"));
         if (name.empty()) continue;
         auto [it, added] = statuses_.try_emplace(name, status);
         if (!added && it->second == status) continue;
         it->second = status;
-        emit_("friend", "name=" + game::MatchLog::quoted(name) + " status=" + game::MatchLog::quoted(status));
+        emit_("friend", "name=" + game::MatchLog::quoted(name) + " " + status);
     }
 }
 
@@ -148,6 +160,16 @@ engine::GameObject* BotFriends::friendEntry(const std::string& name) const {
             textOf(o->findChild("FriendName")) == name)
             return o;
     return nullptr;
+}
+
+bool BotFriends::watchFriends(double wallSeconds, const Frames& frames, std::string& error) {
+    if (!press(engine_.scene().find("InviteButton"))) {
+        error = "the menu has no friends button";
+        return false;
+    }
+    emit_("bot", "friends-screen");
+    frames([] { return false; }, wallSeconds);
+    return true;
 }
 
 bool BotFriends::challenge(int table, const Frames& frames, std::string& error) {
@@ -184,6 +206,9 @@ bool BotFriends::challenge(int table, const Frames& frames, std::string& error) 
 void addFriendOptions(CLI::App& app, BotFriendOptions& o) {
     app.add_option("--add-friend", o.addFriend,
                    "At a table against this nickname: add the opponent as a friend");
+    app.add_option("--friends-for", o.watchSeconds,
+                   "Instead of playing: open the friends screen and watch it this many seconds")
+        ->check(CLI::Range(0.1, 600.0));
     app.add_option("--challenge", o.challenge,
                    "Challenge this friend (nickname) from the friends screen at --table");
     auto* accept = app.add_flag_callback(

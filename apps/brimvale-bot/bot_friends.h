@@ -22,6 +22,7 @@ struct BotFriendOptions {
     std::string addFriend;         // at a table against this nickname: the in-match menu's "Add friend"
     std::string challenge;         // nickname of a friend to challenge from the friends screen
     Answer answer = Answer::None;  // how the invitation and friend-request dialogs are answered
+    double watchSeconds = 0;       // > 0: no match; the friends screen is watched this many seconds
 
     // The first match is agreed over an invitation instead of a search at a table.
     bool invitation() const { return !challenge.empty() || (answer != Answer::None && addFriend.empty()); }
@@ -38,6 +39,8 @@ public:
 
     // After every frame, with the name of the scene shown.
     void step(const std::string& scene);
+    // In the menu: opens the friends screen and runs frames on it for `wallSeconds`.
+    bool watchFriends(double wallSeconds, const Frames& frames, std::string& error);
     // In the menu: opens the friends screen, waits for the friend's entry, presses its Play button and
     // then the table's button. False with `error` set when a screen or the friend is not there.
     bool challenge(int table, const Frames& frames, std::string& error);

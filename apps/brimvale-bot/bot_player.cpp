@@ -173,15 +173,19 @@ private:
         return true;
     }
 
+    BotFriends::Frames frameRunner() {
+        return [this](const std::function<bool()>& done, double wallSeconds) {
+            return framesUntil(done, wallSeconds);
+        };
+    }
+
     // The first match agreed over an invitation: this bot challenges a friend from the friends screen,
     // or waits in the menu for a friend's challenge; the dialogs are answered as the options say.
     // -1 once the opponent is found; otherwise the run's exit code (0 when the invitation ended as
     // the dialogs said).
     int agreeByInvitation() {
         game::GameManager& gm = game::GameManager::Instance();
-        const auto frames = [this](const std::function<bool()>& done, double wallSeconds) {
-            return framesUntil(done, wallSeconds);
-        };
+        const BotFriends::Frames frames = frameRunner();
         std::string error;
         if (!o_.friends.challenge.empty() && !friends_->challenge(o_.table, frames, error))
             return fail(error);
@@ -225,6 +229,10 @@ private:
                                                      " coins=" + std::to_string(gm.coinsCount));
         // A bot of a pair waits a moment, so that two started together do not both open a room.
         std::mt19937 rng(o_.seed);
+        if (o_.friends.watchSeconds > 0) {
+            std::string error;
+            return friends_->watchFriends(o_.friends.watchSeconds, frameRunner(), error) ? 0 : fail(error);
+        }
         bool rematched = false;  // the next table opens from the winner screen, without a search
         for (int match = 0; match < o_.matches; ++match) {
             if (!rematched && match == 0 && o_.friends.invitation()) {
