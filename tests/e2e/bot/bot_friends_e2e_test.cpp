@@ -9,9 +9,9 @@ namespace {
 
 class BotFriendsE2e : public BotE2e {
 protected:
-    // Enough for the fee of the befriending match and of the challenge after it.
+    // 300: enough for the fee of the befriending match and of the challenge after it.
     std::map<std::string, std::string> serverEnv() const override {
-        return {{"BRIMVALE_ECONOMY_STARTING_COINS", "300"}};
+        return {{"BRIMVALE_ECONOMY_STARTING_COINS", std::to_string(startingCoins_)}};
     }
 
     static bool has(const std::vector<std::string>& lines, const std::string& part) {
@@ -21,7 +21,7 @@ protected:
     }
 
     // A short random match in which each adds the other from the in-match menu; bob leaves early, so
-    // alice wins its pot: alice 300 - 100 + 200, bob 300 - 100.
+    // alice wins its pot: alice gains the fee of table 1 (100), bob loses it.
     void befriend() {
         const pid_t a = start("alice", {"--seed", "3", "--add-friend", "bob"});
         std::this_thread::sleep_for(std::chrono::milliseconds(800));
@@ -34,8 +34,8 @@ protected:
         ASSERT_TRUE(has(rb.kinds({"bot"}), "add-friend name=\"alice\"")) << dump(rb);
         idA_ = ra.field("bot", "player");
         idB_ = rb.field("bot", "player");
-        ASSERT_EQ(coinsOf(idA_), "400");
-        ASSERT_EQ(coinsOf(idB_), "200");
+        ASSERT_EQ(coinsOf(idA_), std::to_string(startingCoins_ + 100));
+        ASSERT_EQ(coinsOf(idB_), std::to_string(startingCoins_ - 100));
     }
 
     // alice challenges bob at table 1 (fee 100); bob answers with `answer`.
@@ -48,6 +48,7 @@ protected:
         return {std::move(ra), std::move(rb)};
     }
 
+    int startingCoins_ = 300;
     std::string idA_, idB_;
 };
 
@@ -58,7 +59,7 @@ TEST_F(BotFriendsE2e, AChallengedFriendWhoAcceptsPlaysTheFrameInTheSameRoomAndBo
     ASSERT_EQ(rb.exitCode, 0) << dump(rb);
 
     // alice found bob online in its friends list; each saw the other's dialog in turn.
-    EXPECT_TRUE(has(ra.kinds({"friend"}), "name=\"bob\" status=\"Online\"")) << dump(ra);
+    EXPECT_TRUE(has(ra.kinds({"friend"}), "name=\"bob\" status=\"Online\" mark=green")) << dump(ra);
     EXPECT_TRUE(has(rb.kinds({"dialog"}), "alice invited you to game")) << dump(rb);
     EXPECT_TRUE(has(ra.kinds({"dialog"}), "bob accepted your invitation")) << dump(ra);
 
@@ -91,6 +92,45 @@ TEST_F(BotFriendsE2e, AChallengedFriendWhoDeclinesLeavesTheChallengerACantPlayNo
     EXPECT_TRUE(ra.kinds({"frame"}).empty());
     EXPECT_EQ(coinsOf(idA_), "400");
     EXPECT_EQ(coinsOf(idB_), "200");
+}
+
+// New guests hold exactly one fee: after the befriending match bob has nothing left.
+class BotFriendsPoorE2e : public BotFriendsE2e {
+protected:
+    BotFriendsPoorE2e() { startingCoins_ = 100; }
+};
+
+TEST_F(BotFriendsPoorE2e, AFriendWhoCannotPayTheFeeSeesTheCoinsDialogAndTheChallengerACantPlayNotice) {
+    ASSERT_NO_FATAL_FAILURE(befriend());
+    auto [ra, rb] = challenge("--accept");
+    ASSERT_EQ(ra.exitCode, 0) << dump(ra);
+    ASSERT_EQ(rb.exitCode, 0) << dump(rb);
+    EXPECT_TRUE(has(rb.kinds({"dialog"}), "alice invited you to game")) << dump(rb);
+    EXPECT_TRUE(has(rb.kinds({"dialog"}), "not-enough-coins")) << dump(rb);
+    EXPECT_TRUE(has(rb.kinds({"bot"}), "invitation no-coins")) << dump(rb);
+    EXPECT_FALSE(has(ra.kinds({"dialog"}), "accepted your invitation")) << dump(ra);
+    EXPECT_TRUE(has(ra.kinds({"dialog"}), "bob can't play right now")) << dump(ra);
+    EXPECT_TRUE(ra.kinds({"frame"}).empty());
+    EXPECT_EQ(coinsOf(idA_), "200");
+    EXPECT_EQ(coinsOf(idB_), "0");
+}
+
+TEST_F(BotFriendsE2e, AFriendShowsOnlineWithAGreenMarkWhileConnectedAndOfflineWithARedOneOnceGone) {
+    ASSERT_NO_FATAL_FAILURE(befriend());
+    const pid_t a = start("alice", {"--friends-for", "12"});
+    std::this_thread::sleep_for(std::chrono::seconds(2));
+    const pid_t b = start("bob", {"--friends-for", "2"});
+    const BotRun rb = finish(b, "bob", std::chrono::seconds(30));
+    const BotRun ra = finish(a, "alice", std::chrono::seconds(30));
+    ASSERT_EQ(rb.exitCode, 0) << dump(rb);
+    ASSERT_EQ(ra.exitCode, 0) << dump(ra);
+    std::vector<std::string> seen;
+    for (const auto& l : ra.kinds({"friend"}))
+        if (l.find("name=\"bob\"") != std::string::npos) seen.push_back(l);
+    // Listed offline until bob's chat connects, online while it runs, offline once it has quit.
+    ASSERT_GE(seen.size(), 2u) << dump(ra);
+    EXPECT_EQ(seen[seen.size() - 2], "friend name=\"bob\" status=\"Online\" mark=green") << dump(ra);
+    EXPECT_EQ(seen.back(), "friend name=\"bob\" status=\"Offline\" mark=red") << dump(ra);
 }
 
 }  // namespace
