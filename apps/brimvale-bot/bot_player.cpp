@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "bot_event_journal.h"
+#include "bot_friends.h"
 #include "bot_match_watch.h"
 #include "engine/backend/headless/headless_backend.h"
 #include "engine/core/engine.h"
@@ -93,12 +94,20 @@ public:
             watch_->setJournal(journal_.get());
         }
 
+        friends_ = std::make_unique<BotFriends>(
+            e, o_.friends,
+            [&log](const std::string& kind, const std::string& fields) { log.emit(kind, fields); });
+
         game::OnlineServices online;
         online.backend = services.backend();
         online.realtime = services.realtime();
         online.chat = services.chat();
         online.prefs = &client_->prefs();
         online.realtimeSettings = services.realtimeSettings("");
+        // The chat connection as the game has it: friends see the bot online and it can be challenged.
+        const game::OnlineServices wired = client_->onlineServices();
+        online.makeChatClient = wired.makeChatClient;
+        online.chatSettings = wired.chatSettings;
         game::GameSceneOptions table;
         table.rackSeed = o_.seed;
         game::registerTableScenes(e.scenes(), table);
@@ -112,6 +121,7 @@ public:
         const int code = play();
         log.removeListener(listener_);
         watch_.reset();
+        friends_.reset();
         summary_.fouls = fouls_;
         return code;
     }
@@ -195,6 +205,7 @@ private:
         client_->engine().headlessBackend()->run(1);
         if (watch_) watch_->afterFrame();
         watchScreens();
+        if (friends_) friends_->step(loaded_);
         const auto budget = std::chrono::duration<double>(1.0 / 60.0 / o_.speed);
         const auto spent = Clock::now() - start;
         std::this_thread::sleep_for(
@@ -223,6 +234,41 @@ private:
         return true;
     }
 
+    BotFriends::Frames frameRunner() {
+        return [this](const std::function<bool()>& done, double wallSeconds) {
+            return framesUntil(done, wallSeconds);
+        };
+    }
+
+    // The first match agreed over an invitation: this bot challenges a friend from the friends screen,
+    // or waits in the menu for a friend's challenge; the dialogs are answered as the options say.
+    // -1 once the opponent is found; otherwise the run's exit code (0 when the invitation ended as
+    // the dialogs said).
+    int agreeByInvitation() {
+        game::GameManager& gm = game::GameManager::Instance();
+        const BotFriends::Frames frames = frameRunner();
+        std::string error;
+        if (!o_.friends.challenge.empty() && !friends_->challenge(o_.table, frames, error))
+            return fail(error);
+        const auto ended = [this] {
+            const BotFriends::Outcome o = friends_->outcome();
+            return o != BotFriends::Outcome::Pending && o != BotFriends::Outcome::Agreed;
+        };
+        framesUntil([&] { return ended() || (gm.controlAvatars && gm.controlAvatars->foundPlayer); },
+                    o_.opponentTimeout);
+        if (ended()) {
+            client_->engine().matchLog().emit(
+                "bot", std::string("invitation ") + BotFriends::word(friends_->outcome()));
+            // Long enough for the answer to reach the friend.
+            framesUntil([] { return false; }, 1.0);
+            return 0;
+        }
+        if (!gm.controlAvatars || !gm.controlAvatars->foundPlayer)
+            return fail("no invitation agreed within " +
+                        std::to_string(static_cast<int>(o_.opponentTimeout)) + " s");
+        return -1;
+    }
+
     int play() {
         engine::Engine& e = client_->engine().engine();
         game::GameManager& gm = game::GameManager::Instance();
@@ -244,9 +290,15 @@ private:
                                                      " coins=" + std::to_string(gm.coinsCount));
         // A bot of a pair waits a moment, so that two started together do not both open a room.
         std::mt19937 rng(o_.seed);
+        if (o_.friends.watchSeconds > 0) {
+            std::string error;
+            return friends_->watchFriends(o_.friends.watchSeconds, frameRunner(), error) ? 0 : fail(error);
+        }
         bool rematched = false;  // the next table opens from the winner screen, without a search
         for (int match = 0; match < o_.matches; ++match) {
-            if (!rematched) {
+            if (!rematched && match == 0 && o_.friends.invitation()) {
+                if (const int code = agreeByInvitation(); code >= 0) return code;
+            } else if (!rematched) {
                 framesUntil([] { return false; }, std::uniform_real_distribution<double>(0.1, 1.0)(rng));
                 if (!click(e, "PlayOnline")) return fail("the menu has no online button");
                 framesUntil([] { return false; }, 0.1);
@@ -349,6 +401,7 @@ private:
     std::unique_ptr<brimvale::wiring::GameClient> client_;
     std::unique_ptr<BotEventJournal> journal_;
     std::unique_ptr<BotMatchWatch> watch_;
+    std::unique_ptr<BotFriends> friends_;
     int listener_ = 0;
     std::string loaded_;
     bool frameDecided_ = false;

@@ -8,6 +8,8 @@
 #include <iosfwd>
 #include <string>
 
+#include "bot_friends.h"
+
 struct BotOptions {
     std::string server;           // http://host:port of brimvale-server
     int table = 1;                // 1..7
@@ -29,6 +31,7 @@ struct BotOptions {
     std::string cheat;            // "final", "win", "impulse", "hand": a false account (server tests)
     std::string events;           // non-empty: a journal of every match event sent and received
     std::string program;          // argv[0]
+    BotFriendOptions friends;     // friends, challenges and the answers to their dialogs
 };
 
 struct BotSummary {

@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "bot_friends.h"
 #include "bot_player.h"
 
 int main(int argc, char** argv) {
@@ -39,6 +40,7 @@ int main(int argc, char** argv) {
                    "Send a false account of its shots (to test the server's verification)")
         ->check(CLI::IsMember({"final", "win", "impulse", "hand"}));
     app.add_option("--events", o.events, "Write every match event sent and received to this file");
+    addFriendOptions(app, o.friends);
     CLI11_PARSE(app, argc, argv);
     o.program = argv[0];
 
