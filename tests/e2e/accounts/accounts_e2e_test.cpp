@@ -12,6 +12,7 @@
 #include "e2e/window/x_server.h"
 #endif
 #include "e2e/backend/server_process.h"
+#include "e2e/backend/shared_server_suite.h"
 #include "engine/prefs/prefs.h"
 #include "engine/render/sprite.h"
 #include "game/online/ui_text.h"
@@ -47,28 +48,12 @@ std::string form(const std::map<std::string, std::string>& fields) {
     return out;
 }
 
-class AccountsE2e : public ::testing::Test {
+class AccountsE2e : public SharedServerSuite<AccountsE2e> {
 protected:
     static void SetUpTestSuite() {
-        root_ = new fs::path(freshTempDir("brimvale-accounts-e2e-"));
-        server_ = new ServerProcess();
-        if (!server_->start(*root_ / "data", {{"BRIMVALE_LIMITS_LOGINS_PER_MINUTE_PER_ADDRESS", "100000"},
-                                              {"BRIMVALE_LIMITS_RECOVERY_PER_HOUR_PER_ADDRESS", "1000"},
-                                              {"BRIMVALE_SOCIAL_EMULATOR", "true"}}))
-            startError_ = "brimvale-server did not start";
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-        std::error_code ec;
-        fs::remove_all(*root_, ec);
-        delete root_;
-    }
-    void SetUp() override {
-        if (!startError_.empty()) GTEST_SKIP() << startError_;
-        static int n = 0;
-        dir_ = *root_ / ("case" + std::to_string(++n));
-        fs::create_directories(dir_);
+        startSharedServer("brimvale-accounts-e2e-",
+                          {{"BRIMVALE_LIMITS_RECOVERY_PER_HOUR_PER_ADDRESS", "1000"},
+                           {"BRIMVALE_SOCIAL_EMULATOR", "true"}});
     }
     std::uint16_t port() const { return server_->port(); }
     static std::string uniqueEmail(const std::string& who) {
@@ -112,15 +97,7 @@ protected:
         game.type("LoginPassword", password);
         game.click("LoginButton");
     }
-
-    static fs::path* root_;
-    static ServerProcess* server_;
-    static std::string startError_;
-    fs::path dir_;
 };
-fs::path* AccountsE2e::root_ = nullptr;
-ServerProcess* AccountsE2e::server_ = nullptr;
-std::string AccountsE2e::startError_;
 
 // With the protected store the password is kept there; without one only the backend session is kept,
 // in the preferences file that only its user can read. Either way the next start logs in by itself.

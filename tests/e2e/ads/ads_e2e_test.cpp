@@ -11,6 +11,7 @@
 
 #include "e2e/accounts/account_game.h"
 #include "e2e/backend/server_process.h"
+#include "e2e/backend/shared_server_suite.h"
 #include "engine/input/input.h"
 #include "engine/render/png_writer.h"
 #include "engine/ui/image.h"
@@ -51,35 +52,22 @@ void writeHouseAdPicture(const fs::path& file) {
     ASSERT_TRUE(engine::writePng(file, t, error)) << error;
 }
 
-class AdsE2e : public ::testing::Test {
+class AdsE2e : public SharedServerSuite<AdsE2e> {
 protected:
     static void SetUpTestSuite() {
         root_ = new fs::path(freshTempDir("brimvale-ads-e2e-"));
         writeHouseAdPicture(*root_ / "pictures" / "Landscape" / (std::string(kStoreId) + ".png"));
-        server_ = new ServerProcess();
-        if (!server_->start(*root_ / "data",
-                            {{"BRIMVALE_LIMITS_LOGINS_PER_MINUTE_PER_ADDRESS", "100000"},
-                             {"BRIMVALE_ADS_STORE_ID", kStoreId},
-                             {"BRIMVALE_ADS_SHOWINGS", "1-3"},
-                             {"BRIMVALE_ADS_PICTURE_DIR", (*root_ / "pictures").string()},
-                             {"BRIMVALE_ADS_VIDEO_SECONDS", "1"},
-                             {"BRIMVALE_ECONOMY_AD_REWARDS_PER_DAY", std::to_string(kAdRewardsPerDay)}}))
-            startError_ = "brimvale-server did not start";
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-        std::error_code ec;
-        fs::remove_all(*root_, ec);
-        delete root_;
+        startSharedServer("brimvale-ads-e2e-",
+                          {{"BRIMVALE_ADS_STORE_ID", kStoreId},
+                           {"BRIMVALE_ADS_SHOWINGS", "1-3"},
+                           {"BRIMVALE_ADS_PICTURE_DIR", (*root_ / "pictures").string()},
+                           {"BRIMVALE_ADS_VIDEO_SECONDS", "1"},
+                           {"BRIMVALE_ECONOMY_AD_REWARDS_PER_DAY", std::to_string(kAdRewardsPerDay)}});
     }
     void SetUp() override {
-        if (!startError_.empty()) GTEST_SKIP() << startError_;
+        SharedServerSuite::SetUp();
         // A deployment setting the program reads from its settings file.
         game::StaticStrings::adMobAndroidID = "ca-app-pub-7391046258301174/4812093657";
-        static int n = 0;
-        dir_ = *root_ / ("case" + std::to_string(++n));
-        fs::create_directories(dir_);
     }
     void TearDown() override { game::AdMobObjectSingleton::Instance().houseAdDisplayed = false; }
 
@@ -115,11 +103,6 @@ protected:
         return read.value_or(-1);
     }
     std::uint16_t port() const { return server_->port(); }
-
-    static inline fs::path* root_ = nullptr;
-    static inline ServerProcess* server_ = nullptr;
-    static inline std::string startError_;
-    fs::path dir_;
 };
 
 TEST_F(AdsE2e, ARewardedVideoCreditsOnlyWhenWatchedToTheEndOnceEachUpToTheDailyCap) {

@@ -6,6 +6,7 @@
 #include <spdlog/sinks/ringbuffer_sink.h>
 
 #include "e2e/backend/server_process.h"
+#include "e2e/backend/shared_server_suite.h"
 #include "e2e/online/headless_session.h"
 #include "engine/log/log.h"
 #include "game/menu/iap_controller.h"
@@ -23,7 +24,7 @@ std::vector<platform::StoreProduct> fourPacks() {
             {"pool_50000_coins", "50 000 coins", "24,99 €"}};
 }
 
-class CoinPurchaseE2e : public ::testing::Test {
+class CoinPurchaseE2e : public SharedServerSuite<CoinPurchaseE2e> {
 protected:
     static void SetUpTestSuite() {
         root_ = new fs::path(freshTempDir("brimvale-purchase-e2e-"));
@@ -33,23 +34,11 @@ protected:
             startError_ = error;
             return;
         }
-        server_ = new ServerProcess();
-        if (!server_->start(*root_ / "data", {{"BRIMVALE_LIMITS_LOGINS_PER_MINUTE_PER_ADDRESS", "100000"},
-                                              {"BRIMVALE_PURCHASES_RECEIPT_PUBLIC_KEY", *key}}))
-            startError_ = "brimvale-server did not start";
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-        std::error_code ec;
-        fs::remove_all(*root_, ec);
-        delete root_;
+        startSharedServer("brimvale-purchase-e2e-", {{"BRIMVALE_PURCHASES_RECEIPT_PUBLIC_KEY", *key}});
     }
     void SetUp() override {
-        if (!startError_.empty()) GTEST_SKIP() << startError_;
-        static int n = 0;
-        dir_ = *root_ / ("case" + std::to_string(++n));
-        fs::create_directories(dir_);
+        SharedServerSuite::SetUp();
+        if (IsSkipped()) return;
         logs_ = std::make_shared<spdlog::sinks::ringbuffer_sink_mt>(200);
         engine::log().sinks().push_back(logs_);
     }
@@ -100,15 +89,8 @@ protected:
         return std::stoll(read.json()["data"]["data"]["Coins"]["value"].get<std::string>());
     }
 
-    static fs::path* root_;
-    static ServerProcess* server_;
-    static std::string startError_;
-    fs::path dir_;
     std::shared_ptr<spdlog::sinks::ringbuffer_sink_mt> logs_;
 };
-fs::path* CoinPurchaseE2e::root_ = nullptr;
-ServerProcess* CoinPurchaseE2e::server_ = nullptr;
-std::string CoinPurchaseE2e::startError_;
 
 TEST_F(CoinPurchaseE2e, TheCoinTabShowsTheStoresPricesAndAPaidPurchaseCreditsTheServersCoins) {
     auto game = guestAtTheCoinTab(*root_ / "store");

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "e2e/backend/server_process.h"
+#include "e2e/backend/shared_server_suite.h"
 #include "e2e/online/headless_session.h"
 
 namespace brimvale::testing {
@@ -16,27 +17,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class OnlineE2e : public ::testing::Test {
+class OnlineE2e : public SharedServerSuite<OnlineE2e> {
 protected:
-    static void SetUpTestSuite() {
-        root_ = new fs::path(freshTempDir("brimvale-online-e2e-"));
-        server_ = new ServerProcess();
-        if (!server_->start(*root_ / "data", {{"BRIMVALE_LIMITS_LOGINS_PER_MINUTE_PER_ADDRESS", "100000"}}))
-            startError_ = "brimvale-server did not start";
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-        std::error_code ec;
-        fs::remove_all(*root_, ec);
-        delete root_;
-    }
-    void SetUp() override {
-        if (!startError_.empty()) GTEST_SKIP() << startError_;
-        static int n = 0;
-        dir_ = *root_ / ("case" + std::to_string(++n));
-        fs::create_directories(dir_);
-    }
+    static void SetUpTestSuite() { startSharedServer("brimvale-online-e2e-"); }
     std::uint16_t port() const { return server_->port(); }
 
     // A public key of a player's record as another player reads it through the API.
@@ -49,15 +32,7 @@ protected:
         auto& data = read["data"]["data"];
         return data.contains(key) ? data[key]["value"].get<std::string>() : std::string("<absent>");
     }
-
-    static fs::path* root_;
-    static ServerProcess* server_;
-    static std::string startError_;
-    fs::path dir_;
 };
-fs::path* OnlineE2e::root_ = nullptr;
-ServerProcess* OnlineE2e::server_ = nullptr;
-std::string OnlineE2e::startError_;
 
 TEST_F(OnlineE2e, AGuestLogsInWritesItsRecordAndFindsItAgainAfterARestart) {
     HeadlessSession game(port(), dir_);
