@@ -33,7 +33,7 @@ void buildMenuScene(engine::Scene& s, const ScreenServices& services) {
     // the matching screen (a canvas of its own) over everything.
     const scenes::MenuCanvasParts menu = scenes::buildMenuCanvas(s);
     const scenes::TablesParts tables = scenes::buildTables(s, menu.root);
-    engine::Button& openShop = scenes::labelButton(s, "Shop", menu.root, {1, 1}, {-110, -70}, {180, 70},
+    engine::Button& openShop = scenes::labelButton(s, "Shop", menu.menuCanvas, {1, 1}, {-134, 150}, {240, 64},
                                                    "button_yellow", "Shop", 32);
     const scenes::ShopParts shop = scenes::buildShop(s, menu.root, services.shop);
     const scenes::CoinsDialogParts dialog = scenes::buildCoinsDialog(s, menu.root);

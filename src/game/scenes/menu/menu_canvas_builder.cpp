@@ -41,12 +41,13 @@ MenuCanvasParts buildMenuCanvas(engine::Scene& s) {
     coinsText.alignment = engine::TextAnchor::MiddleLeft;
     coinsText.color = {1, 0.86f, 0.3f, 1};
 
-    engine::Button& changeName =
-        labelButton(s, "ChangeNameShow", root, {0, 1}, {114, -152}, {180, 48}, "button_grey", "Nickname", 24);
     engine::Button& switchUser = labelButton(s, "SwitchUser", root, {1, 1}, {-134, -50}, {240, 60},
                                              "button_grey", "Switch account", 26);
 
     GameObject& menuCanvas = ui(s, "MenuCanvas", root, {0.5f, 0.5f}, {0, -70}, {1280, 300});
+    // The nickname button hides with the menu canvas when the table list opens.
+    engine::Button& changeName = labelButton(s, "ChangeNameShow", menuCanvas, {0, 1}, {114, 128}, {180, 48},
+                                             "button_grey", "Nickname", 24);
     engine::Button& online = labelButton(s, "PlayOnline", menuCanvas, {0.5f, 0.5f}, {-410, 0}, {380, 110},
                                          "button_green", "Play Online", 40);
     engine::Button& offline = labelButton(s, "PlayOffline", menuCanvas, {0.5f, 0.5f}, {0, 0}, {380, 110},
@@ -54,12 +55,13 @@ MenuCanvasParts buildMenuCanvas(engine::Scene& s) {
     engine::Button& practice = labelButton(s, "PlayPractice", menuCanvas, {0.5f, 0.5f}, {410, 0}, {380, 110},
                                            "button_yellow", "Practice", 40);
 
-    // Along the bottom: inviting a friend and a video, each for coins.
+    // Along the bottom: inviting a friend and a video, each for coins. They belong to the menu canvas
+    // (below its band), so that they hide with it when the table list opens.
     engine::Button& invite =
-        labelButton(s, "InviteButton", root, {0.5f, 0}, {-170, 64}, {300, 84}, "button_blue", "", 24);
+        labelButton(s, "InviteButton", menuCanvas, {0.5f, 0}, {-170, -76}, {300, 84}, "button_blue", "", 24);
     GameObject& inviteText = *invite.gameObject().findChild("Label");
     engine::Button& video =
-        labelButton(s, "VideoButton", root, {0.5f, 0}, {170, 64}, {300, 84}, "button_green", "", 24);
+        labelButton(s, "VideoButton", menuCanvas, {0.5f, 0}, {170, -76}, {300, 84}, "button_green", "", 24);
     auto& videoCaption =
         text(ui(s, "Caption", video.gameObject(), {0.5f, 0.5f}, {-40, 0}, {180, 40}), "Watch video", 26);
     videoCaption.bold = true;
