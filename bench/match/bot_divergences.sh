@@ -18,16 +18,8 @@ data="$(mktemp -d)"
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true
       if [ -n "${KEEP_LOGS:-}" ]; then mkdir -p "$KEEP_LOGS"; cp "$data"/*.log "$KEEP_LOGS"/ 2>/dev/null || true; fi
       rm -rf "$data"' EXIT
-BRIMVALE_LIMITS_LOGINS_PER_MINUTE_PER_ADDRESS=100000 "$server_bin" --port 0 --data-dir "$data/db" \
-  >"$data/server.log" 2>&1 &
-server=$!
-address=""
-for _ in $(seq 100); do
-  address=$(sed -n 's/^listening on //p' "$data/server.log" | head -n1)
-  [ -n "$address" ] && break
-  sleep 0.1
-done
-[ -n "$address" ] || { echo "brimvale-server did not start"; cat "$data/server.log"; exit 1; }
+. bench/match/local_server.sh
+start_local_server "$data" "$server_bin"
 export BRIMVALE_LOG=warn
 
 play_pair() {

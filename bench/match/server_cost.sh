@@ -14,16 +14,8 @@ server_bin="$build/apps/brimvale-server/brimvale-server"
 bot="$build/apps/brimvale-bot/brimvale-bot"
 data="$(mktemp -d)"
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; [ -n "${KEEP_LOGS:-}" ] || rm -rf "$data"' EXIT
-BRIMVALE_LIMITS_LOGINS_PER_MINUTE_PER_ADDRESS=100000 "$server_bin" --port 0 --data-dir "$data/db" \
-  >"$data/server.log" 2>&1 &
-server=$!
-address=""
-for _ in $(seq 100); do
-  address=$(sed -n 's/^listening on //p' "$data/server.log" | head -n1)
-  [ -n "$address" ] && break
-  sleep 0.1
-done
-[ -n "$address" ] || { echo "brimvale-server did not start"; exit 1; }
+. bench/match/local_server.sh
+start_local_server "$data" "$server_bin"
 export BRIMVALE_LOG=warn
 
 counters() {  # read bytes, written bytes, CPU ticks of the server

@@ -11,10 +11,10 @@ import unittest
 from contextlib import redirect_stdout
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("soak_check", os.path.join(HERE, "..", "..", "..", "scripts",
+judge_module = importlib.util.spec_from_file_location("soak_check", os.path.join(HERE, "..", "..", "..", "scripts",
                                                                           "soak_check.py"))
-soak_check = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(soak_check)
+soak_check = importlib.util.module_from_spec(judge_module)
+judge_module.loader.exec_module(soak_check)
 
 
 def write_run(out, a_sent, b_received, coins=None, rss=None):
